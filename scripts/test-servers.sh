@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Starts (or stops) a private PostgreSQL cluster and a private Firebird server
+# on loopback for the test suite. Everything lives under the folder given as
+# the second argument; passwords are generated per run and written, with the
+# ports, to DIR/env.sh for the tests to source.
+#
+#   test-servers.sh start DIR     start both and write DIR/env.sh
+#   test-servers.sh stop DIR      stop both and remove DIR
+set -euo pipefail
+
+cmd=${1:-}
+DIR=${2:-}
+if [ -z "$cmd" ] || [ -z "$DIR" ]; then
+  echo "uso: $0 start|stop PASTA" >&2
+  exit 64
+fi
+
+PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+FB_LIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
+[ -d "$FB_LIB" ] || FB_LIB=$(ls -d /usr/lib/*/firebird/3.0 2>/dev/null | head -1)
+
+free_port() {
+  # A port nobody listens on, from a range the system does not hand out.
+  local p
+  for _ in $(seq 1 200); do
+    p=$(( 40000 + RANDOM % 9000 ))
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo $p; return; fi
+  done
+  echo "sem porta livre" >&2; exit 1
+}
+
+gen_pw() { head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20; }
+
+stop_all() {
+  if [ -f "$DIR/pg/data/postmaster.pid" ]; then
+    su postgres -c "$PG_BIN/pg_ctl -D '$DIR/pg/data' -m fast -w stop" >/dev/null 2>&1 || true
+  fi
+  if [ -f "$DIR/fb/pid" ]; then
+    local pid; pid=$(cat "$DIR/fb/pid")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$DIR"
+}
+
+start_pg() {
+  local port pw
+  port=$(free_port); pw=$(gen_pw)
+  install -d -o postgres -g postgres -m 0700 "$DIR/pg"
+  (umask 077; printf '%s\n' "$pw" > "$DIR/pg/pw"); chown postgres "$DIR/pg/pw"
+  su postgres -c "$PG_BIN/initdb -D '$DIR/pg/data' -U postgres --auth-local=trust --auth-host=scram-sha-256 --pwfile='$DIR/pg/pw' -E UTF8 --locale=C.UTF-8" >"$DIR/pg/initdb.log" 2>&1
+  rm -f "$DIR/pg/pw"
+  su postgres -c "$PG_BIN/pg_ctl -D '$DIR/pg/data' -l '$DIR/pg/log' -o \"-p $port -k '$DIR/pg' -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" -w start" >/dev/null
+  {
+    echo "export ZARCOVIA_TEST_PG_HOST=127.0.0.1"
+    echo "export ZARCOVIA_TEST_PG_PORT=$port"
+    echo "export ZARCOVIA_TEST_PG_USER=postgres"
+    echo "export ZARCOVIA_TEST_PG_PASSWORD=$pw"
+  } >> "$DIR/env.sh"
+}
+
+start_fb() {
+  local port pw root
+  port=$(free_port); pw=$(gen_pw)
+  root="$DIR/fb/root"
+  install -d -o firebird -g firebird -m 0770 "$DIR/fb" "$root" "$DIR/fb/lock" "$DIR/fb/data"
+  for f in plugins intl lib UDF firebird.msg; do ln -s "$FB_LIB/$f" "$root/$f"; done
+  cp /etc/firebird/3.0/databases.conf /etc/firebird/3.0/fbtrace.conf /etc/firebird/3.0/plugins.conf /etc/firebird/3.0/fbintl.conf "$root/"
+  cat > "$root/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $root/security3.fdb
+DatabaseAccess = Restrict $DIR/fb/data
+UdfAccess = None
+CONF
+  cp /var/lib/firebird/3.0/system/security3.fdb "$root/security3.fdb"
+  chown -R firebird:firebird "$root"
+  # The SYSDBA password is set on the private security database with the
+  # server stopped (embedded access).
+  echo "create or alter user SYSDBA password '$pw';" | \
+    setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD="$root" FIREBIRD_LOCK="$DIR/fb/lock" \
+      isql-fb -q -user SYSDBA "$root/security3.fdb" >"$DIR/fb/setpw.log" 2>&1
+  setpriv --reuid=firebird --regid=firebird --init-groups \
+    env FIREBIRD="$root" FIREBIRD_LOCK="$DIR/fb/lock" /usr/sbin/firebird -p "$port" >"$DIR/fb/server.log" 2>&1 &
+  echo $! > "$DIR/fb/pid"
+  for _ in $(seq 1 100); do
+    (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break
+    sleep 0.1
+  done
+  {
+    echo "export ZARCOVIA_TEST_FB_HOST=127.0.0.1"
+    echo "export ZARCOVIA_TEST_FB_PORT=$port"
+    echo "export ZARCOVIA_TEST_FB_USER=SYSDBA"
+    echo "export ZARCOVIA_TEST_FB_PASSWORD=$pw"
+    echo "export ZARCOVIA_TEST_FB_DIR=$DIR/fb/data"
+  } >> "$DIR/env.sh"
+}
+
+case "$cmd" in
+  start)
+    stop_all
+    mkdir -p "$DIR"; chmod 0755 "$DIR"
+    : > "$DIR/env.sh"; chmod 0600 "$DIR/env.sh"
+    start_pg
+    start_fb
+    ;;
+  stop)
+    stop_all
+    ;;
+  *)
+    echo "uso: $0 start|stop PASTA" >&2; exit 64 ;;
+esac

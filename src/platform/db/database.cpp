@@ -1,0 +1,332 @@
+#include "platform/db/database.h"
+
+#include "platform/db/prepared_statement.h"
+#include "platform/db/query.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace db {
+namespace {
+
+QAtomicInteger<quint64> g_connectionCounter;
+constexpr int kCacheSize = 256;
+
+QString odbcQuote(const QString& v)
+{
+    // Values in an ODBC connection string go in braces so a ";" in them
+    // cannot start another attribute.
+    QString s = v;
+    s.replace(u'}', QStringLiteral("}}"));
+    return u'{' + s + u'}';
+}
+
+} // namespace
+
+Error::Error(QString text, QString sql, QString nativeCode, bool duplicateKey)
+    : m_text(std::move(text)), m_sql(std::move(sql)), m_nativeCode(std::move(nativeCode)),
+      m_duplicateKey(duplicateKey), m_what(m_text.toUtf8())
+{
+}
+
+Database::Database(ConnectionSettings settings, std::shared_ptr<const ColumnCatalog> catalog)
+    : m_settings(std::move(settings)), m_catalog(std::move(catalog))
+{
+    QString error;
+    if (const auto choice = driverFor(m_settings.protocol, &error)) {
+        m_dialect = choice->dialect;
+        m_qtDriver = choice->qtDriver;
+    }
+    m_connectionName = QStringLiteral("zarcovia-%1").arg(++g_connectionCounter);
+}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::qt() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && qt().isOpen();
+}
+
+bool Database::tryOpen(QString* error)
+{
+    try {
+        open();
+        return true;
+    } catch (const Error& e) {
+        if (error) *error = e.text();
+        return false;
+    }
+}
+
+void Database::open()
+{
+    if (isOpen())
+        return;
+    QString error;
+    const auto choice = driverFor(m_settings.protocol, &error);
+    if (!choice)
+        throw Error(error);
+    m_dialect = choice->dialect;
+    m_qtDriver = choice->qtDriver;
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? qt()
+                          : QSqlDatabase::addDatabase(m_qtDriver, m_connectionName);
+    const ConnectionSettings& s = m_settings;
+    switch (m_dialect) {
+    case Dialect::SQLite:
+        db.setDatabaseName(s.database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        break;
+    case Dialect::SqlServer:
+        db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;")
+                               .arg(odbcQuote(s.host), QString::number(s.port), odbcQuote(s.database)));
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        break;
+    default:
+        db.setHostName(s.host);
+        if (s.port > 0)
+            db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        break;
+    }
+    if (!db.open()) {
+        const QString reason = db.lastError().text();
+        throw Error(reason.isEmpty() ? QStringLiteral("Conexão recusada.") : reason);
+    }
+    m_depth = 0;
+    m_doomed = false;
+    if (m_dialect == Dialect::SQLite) {
+        QSqlQuery q(db);
+        // WAL lets a worker's own connection write while the screens read.
+        if (s.database != u":memory:" && !s.database.isEmpty())
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+}
+
+void Database::ensureOpen()
+{
+    if (!isOpen())
+        open();
+}
+
+void Database::close()
+{
+    retireStatements();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase db = qt();
+    if (db.isOpen()) {
+        if (m_depth > 0)
+            db.rollback();
+        db.close();
+    }
+    m_depth = 0;
+    m_doomed = false;
+}
+
+void Database::retireStatements()
+{
+    // Every Qt query must be gone before its connection closes.
+    for (auto& w : m_live)
+        if (auto st = w.lock())
+            st->query.reset();
+    m_live.clear();
+    for (auto& st : m_cache)
+        st->query.reset();
+    m_cache.clear();
+}
+
+void Database::begin()
+{
+    ensureOpen();
+    if (m_depth == 0) {
+        if (!qt().transaction())
+            throw Error(qt().lastError().text());
+        m_doomed = false;
+    }
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth == 0)
+        throw Error(QStringLiteral("Não há transação aberta para confirmar."));
+    if (--m_depth > 0)
+        return;
+    QSqlDatabase db = qt();
+    endOfTransaction();
+    if (m_doomed) {
+        db.rollback();
+        m_doomed = false;
+        throw Error(QStringLiteral("A transação foi desfeita por um erro anterior."));
+    }
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        throw Error(reason);
+    }
+}
+
+void Database::rollback()
+{
+    if (m_depth == 0)
+        return;
+    if (--m_depth > 0) {
+        m_doomed = true;
+        return;
+    }
+    m_doomed = false;
+    endOfTransaction();
+    qt().rollback();
+}
+
+void Database::endOfTransaction()
+{
+    for (auto& w : m_live) {
+        auto st = w.lock();
+        if (!st || !st->query)
+            continue;
+        // Firebird binds a statement prepared inside a transaction to that
+        // transaction for good: prepare it again in the next one.
+        if (m_dialect == Dialect::Firebird)
+            st->query.reset();
+        else
+            st->query->finish();
+    }
+}
+
+bool Database::needsSavepoints() const
+{
+    return m_dialect == Dialect::PostgreSQL;
+}
+
+void Database::savepoint()
+{
+    exec(QStringLiteral("SAVEPOINT ZARCOVIA_SP"));
+}
+
+void Database::releaseSavepoint()
+{
+    exec(QStringLiteral("RELEASE SAVEPOINT ZARCOVIA_SP"));
+}
+
+void Database::rollbackToSavepoint()
+{
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT ZARCOVIA_SP"));
+}
+
+std::shared_ptr<PreparedStatement> Database::statementFor(const QString& sql)
+{
+    for (auto& st : m_cache)
+        if (!st->inUse && st->sql == sql)
+            return st;
+
+    auto st = std::make_shared<PreparedStatement>();
+    st->sql = sql;
+    st->analysis = StatementAnalysis::of(sql);
+    if (m_catalog) {
+        for (const PlaceholderUse& use : st->analysis.uses) {
+            const ColumnInfo* info = nullptr;
+            for (const QString& t : st->analysis.tables)
+                if ((info = m_catalog->column(t, use.column)))
+                    break;
+            if (!info)
+                info = m_catalog->columnAnywhere(use.column);
+            if (info)
+                st->columnOf.insert(use.placeholder, *info);
+            st->writes.insert(use.placeholder, use.write);
+        }
+    }
+    bool cached = false;
+    for (auto& c : m_cache)
+        if (c->sql == sql) { cached = true; break; }
+    if (!cached) {
+        if (int(m_cache.size()) >= kCacheSize) {
+            for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+                if (!(*it)->inUse) { m_cache.erase(it); break; }
+        }
+        m_cache.push_back(st);
+    }
+    m_live.erase(std::remove_if(m_live.begin(), m_live.end(), [](const auto& w) { return w.expired(); }),
+                 m_live.end());
+    m_live.push_back(st);
+    return st;
+}
+
+Query Database::prepare(const QString& sql)
+{
+    ensureOpen();
+    auto st = statementFor(sql);
+    return Query(this, std::move(st));
+}
+
+void Database::exec(const QString& sql)
+{
+    ensureOpen();
+    QSqlQuery q(qt());
+    if (!q.exec(sql)) {
+        if (m_depth > 0)
+            m_doomed = true;
+        const QSqlError e = q.lastError();
+        throw Error(e.text(), sql, e.nativeErrorCode());
+    }
+}
+
+bool Database::tryExec(const QString& sql, QString* error)
+{
+    ensureOpen();
+    const bool guard = m_depth > 0 && needsSavepoints();
+    if (guard)
+        savepoint();
+    QSqlQuery q(qt());
+    const bool ok = q.exec(sql);
+    const QString reason = ok ? QString() : q.lastError().text();
+    q = QSqlQuery();
+    if (guard) {
+        if (ok) releaseSavepoint();
+        else rollbackToSavepoint();
+    }
+    if (!ok && error)
+        *error = reason;
+    return ok;
+}
+
+QStringList Database::liveColumns(const QString& table)
+{
+    ensureOpen();
+    QSqlDatabase db = qt();
+    QSqlRecord rec = db.record(table);
+    if (rec.isEmpty())
+        rec = db.record(table.toLower());
+    if (rec.isEmpty())
+        rec = db.record(table.toUpper());
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i).toUpper();
+    return cols;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return !liveColumns(table).isEmpty();
+}
+
+} // namespace db

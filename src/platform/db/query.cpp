@@ -1,0 +1,328 @@
+#include "platform/db/query.h"
+
+#include "platform/db/database.h"
+#include "platform/db/prepared_statement.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace db {
+namespace {
+
+QString rightTrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return s.left(n);
+}
+
+bool isDuplicateKey(Dialect dialect, const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.text();
+    switch (dialect) {
+    case Dialect::PostgreSQL:
+        return code == u"23505";
+    case Dialect::Firebird:
+        return code == u"-803" || text.contains(u"violation of PRIMARY or UNIQUE KEY", Qt::CaseInsensitive);
+    case Dialect::SQLite:
+        return text.contains(u"UNIQUE constraint failed", Qt::CaseInsensitive);
+    case Dialect::MySQL:
+        return code == u"1062";
+    case Dialect::SqlServer:
+        return code == u"2627" || code == u"2601";
+    }
+    return false;
+}
+
+} // namespace
+
+Query::Query(Database* db, std::shared_ptr<PreparedStatement> st) : m_db(db), m_st(std::move(st))
+{
+    m_st->inUse = true;
+    m_st->values.clear();
+    m_st->bindError.clear();
+}
+
+Query::Query(Query&& o) noexcept : m_db(o.m_db), m_st(std::move(o.m_st)) {}
+
+Query& Query::operator=(Query&& o) noexcept
+{
+    if (this != &o) {
+        if (m_st) {
+            if (m_st->query) m_st->query->finish();
+            m_st->inUse = false;
+        }
+        m_db = o.m_db;
+        m_st = std::move(o.m_st);
+    }
+    return *this;
+}
+
+Query::~Query()
+{
+    if (!m_st)
+        return;
+    if (m_st->query)
+        m_st->query->finish();
+    m_st->inUse = false;
+}
+
+const QString& Query::sql() const
+{
+    return m_st->sql;
+}
+
+void Query::bindValue(const QString& name, const QVariant& value)
+{
+    const QString key = name.startsWith(u':') ? name.mid(1) : name;
+    m_st->values.insert(key, value);
+}
+
+Query& Query::bind(const QString& name, const QString& value)
+{
+    const QString key = name.startsWith(u':') ? name.mid(1) : name;
+    const auto it = m_st->columnOf.constFind(key);
+    if (it == m_st->columnOf.constEnd() || it->type != ColumnType::Char) {
+        bindValue(key, value);
+        return *this;
+    }
+    // Trailing blanks beyond the width are dropped as the servers drop them;
+    // anything else too wide is refused on every server alike.
+    const QString trimmed = rightTrimmed(value);
+    const int width = it->width;
+    if (trimmed.size() > width) {
+        if (m_st->writes.value(key)) {
+            if (m_st->bindError.isEmpty())
+                m_st->bindError = QStringLiteral("O valor informado para a coluna %1 excede o tamanho de %2 caracteres.")
+                                      .arg(it->name)
+                                      .arg(width);
+            bindValue(key, value);
+        } else {
+            bindValue(key, value);   // a comparison simply finds nothing
+        }
+        return *this;
+    }
+    bindValue(key, trimmed.leftJustified(width, u' '));
+    return *this;
+}
+
+Query& Query::bind(const QString& name, int value) { bindValue(name, QVariant(value)); return *this; }
+Query& Query::bind(const QString& name, qint64 value) { bindValue(name, QVariant(value)); return *this; }
+Query& Query::bind(const QString& name, double value) { bindValue(name, QVariant(value)); return *this; }
+
+Query& Query::bind(const QString& name, const QDate& value)
+{
+    if (!value.isValid())
+        return bindNull(name);
+    switch (m_db->dialect()) {
+    case Dialect::SQLite:
+        bindValue(name, value.toString(Qt::ISODate));
+        break;
+    case Dialect::Firebird:
+        // DATE columns are TIMESTAMP there; midnight keeps comparisons exact.
+        bindValue(name, QDateTime(value, QTime(0, 0)));
+        break;
+    default:
+        bindValue(name, value);
+        break;
+    }
+    return *this;
+}
+
+Query& Query::bind(const QString& name, ClockTime value)
+{
+    return bind(name, value.text());
+}
+
+Query& Query::bind(const QString& name, Money value)
+{
+    const QString key = name.startsWith(u':') ? name.mid(1) : name;
+    const auto it = m_st->columnOf.constFind(key);
+    const int decimals = (it != m_st->columnOf.constEnd() && it->type == ColumnType::Numeric)
+                             ? std::min(it->scale, 4)
+                             : 4;
+    bindValue(key, value.toDecimalString(decimals));
+    return *this;
+}
+
+Query& Query::bindNull(const QString& name)
+{
+    bindValue(name, QVariant());
+    return *this;
+}
+
+void Query::exec()
+{
+    if (!m_st->bindError.isEmpty()) {
+        if (m_db->inTransaction())
+            m_db->m_doomed = true;
+        throw Error(m_st->bindError, m_st->sql);
+    }
+    m_db->ensureOpen();
+    QSqlDatabase conn = m_db->qt();
+    if (!m_st->query) {
+        m_st->query.emplace(conn);
+        m_st->query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        m_st->query->setForwardOnly(true);
+        if (!m_st->query->prepare(m_st->sql)) {
+            const QSqlError e = m_st->query->lastError();
+            m_st->query.reset();
+            if (m_db->inTransaction())
+                m_db->m_doomed = true;
+            throw Error(e.text(), m_st->sql, e.nativeErrorCode());
+        }
+    }
+    QSqlQuery& q = *m_st->query;
+    for (auto it = m_st->values.constBegin(); it != m_st->values.constEnd(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        if (m_db->inTransaction())
+            m_db->m_doomed = true;
+        throw Error(e.text(), m_st->sql, e.nativeErrorCode(), isDuplicateKey(m_db->dialect(), e));
+    }
+}
+
+TryResult Query::tryExec()
+{
+    const bool guard = m_db->inTransaction() && m_db->needsSavepoints();
+    const bool wasDoomed = m_db->m_doomed;
+    if (guard)
+        m_db->savepoint();
+    try {
+        exec();
+    } catch (const Error& e) {
+        if (guard)
+            m_db->rollbackToSavepoint();
+        m_db->m_doomed = wasDoomed;   // the failure was guarded: the transaction lives on
+        return TryResult{false, e.isDuplicateKey(), e.text()};
+    }
+    if (guard)
+        m_db->releaseSavepoint();
+    return TryResult{};
+}
+
+bool Query::next()
+{
+    return m_st->query && m_st->query->next();
+}
+
+int Query::rowsAffected() const
+{
+    return m_st->query ? m_st->query->numRowsAffected() : 0;
+}
+
+int Query::fieldIndex(const QString& column) const
+{
+    if (!m_st->query)
+        return -1;
+    return m_st->query->record().indexOf(column);
+}
+
+QVariant Query::value(const QString& column) const
+{
+    const int i = fieldIndex(column);
+    if (i < 0)
+        throw Error(QStringLiteral("Coluna %1 não encontrada no resultado.").arg(column), m_st->sql);
+    return m_st->query->value(i);
+}
+
+bool Query::isNull(const QString& column) const
+{
+    return value(column).isNull();
+}
+
+QString Query::text(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    return rightTrimmed(v.toString());
+}
+
+QString Query::raw(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    QString s = v.toString();
+    if (const ColumnCatalog* cat = m_db->catalog()) {
+        const ColumnInfo* info = nullptr;
+        for (const QString& t : m_st->analysis.tables)
+            if ((info = cat->column(t, column)))
+                break;
+        if (!info)
+            info = cat->columnAnywhere(column);
+        // Firebird hands CHAR(n) back padded to four bytes a character.
+        if (info && info->type == ColumnType::Char)
+            s = rightTrimmed(s).leftJustified(info->width, u' ');
+    }
+    return s;
+}
+
+qint64 Query::integer(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    if (v.typeId() == QMetaType::QString) {
+        if (const auto m = Money::parse(v.toString()))
+            return m->units() / Money::Scale;
+    }
+    return qint64(v.toDouble());
+}
+
+Money Query::money(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromDouble(v.toDouble(), 4);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Money::fromInteger(v.toLongLong());
+    default:
+        if (const auto m = Money::parse(v.toString()))
+            return *m;
+        return Money::fromDouble(v.toDouble(), 4);
+    }
+}
+
+QDate Query::date(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    default: {
+        const QString s = v.toString().trimmed();
+        return QDate::fromString(s.left(10), Qt::ISODate);
+    }
+    }
+}
+
+std::optional<ClockTime> Query::clock(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return std::nullopt;
+    return ClockTime::parse(v.toString());
+}
+
+} // namespace db
