@@ -202,7 +202,8 @@ QString formatDigits(QStringView pattern, std::string digits, int scale, bool ne
 
     if (zero) {
         const QStringView s = zeroSection.value_or(first);
-        return render(s, scanSection(s), roundHalfAway("0", 0, scanSection(s).maxDecimals), false);
+        const Layout layout = scanSection(s);
+        return render(s, layout, roundHalfAway("0", 0, layout.maxDecimals), false);
     }
     QStringView chosen = first;
     bool minus = negative;

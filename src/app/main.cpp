@@ -1,0 +1,47 @@
+#include "session/session.h"
+#include "session/startup.h"
+#include "ui/tmenuprinc.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+namespace {
+
+QString iniFromArguments(const QStringList& args)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--ini"));
+    if (i >= 0 && i + 1 < args.size())
+        return args.at(i + 1);
+    return session::defaultIniPath(QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zarcovia"));
+
+    // Standard buttons read "Sim", "Não", "Cancelar".
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    session::Session session;
+    TMenuPrinc window(session, iniFromArguments(QApplication::arguments()));
+    switch (window.startup().outcome) {
+    case session::StartupResult::Outcome::NoConfiguration:
+        QMessageBox::information(nullptr, QStringLiteral("Zarcovia"), window.startup().message);
+        return 2;
+    case session::StartupResult::Outcome::ConnectionFailed:
+        QMessageBox::critical(nullptr, QStringLiteral("Zarcovia"), window.startup().message);
+        return 3;
+    case session::StartupResult::Outcome::Ready:
+        break;
+    }
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,227 @@
+#include "cli/commands.h"
+
+#include "cli/cli_feedback.h"
+#include "platform/db/database.h"
+#include "schema/catalog.h"
+#include "schema/init_db.h"
+#include "schema/verification.h"
+#include "session/session.h"
+#include "session/startup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <stdexcept>
+
+namespace cli {
+namespace {
+
+struct Options {
+    QString ini;
+    QString command;
+    QHash<QString, QString> values;   // --name value
+    QStringList flags;                // --name
+};
+
+// Options that take a value; everything else starting with "--" is a flag.
+const QStringList kValued = {QStringLiteral("--ini"), QStringLiteral("--admin-user"),
+                             QStringLiteral("--admin-password-file")};
+const QStringList kFlags = {QStringLiteral("--verbose"), QStringLiteral("--help")};
+
+bool parse(const QStringList& args, Options& o, QString* error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (kValued.contains(a)) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("A opção %1 precisa de um valor.").arg(a);
+                return false;
+            }
+            o.values.insert(a, args[++i]);
+        } else if (kFlags.contains(a)) {
+            o.flags << a;
+        } else if (a.startsWith(u"--")) {
+            *error = QStringLiteral("Opção desconhecida: %1").arg(a);
+            return false;
+        } else if (o.command.isEmpty()) {
+            o.command = a;
+        } else {
+            *error = QStringLiteral("Argumento inesperado: %1").arg(a);
+            return false;
+        }
+    }
+    o.ini = o.values.value(QStringLiteral("--ini"));
+    return true;
+}
+
+// The configuration and the shared connection, as the desktop program
+// brings them up.
+struct Environment {
+    session::Session session;
+    session::StartupResult startup;
+};
+
+int startUp(Environment& env, const QString& ini, const QString& executablePath)
+{
+    env.startup = session::startUp(env.session, ini, QFileInfo(executablePath).absolutePath(),
+                                   schema::builtInCatalog());
+    switch (env.startup.outcome) {
+    case session::StartupResult::Outcome::Ready:
+        return Ok;
+    case session::StartupResult::Outcome::NoConfiguration:
+        err(env.startup.message);
+        return NoConfiguration;
+    case session::StartupResult::Outcome::ConnectionFailed:
+        err(env.startup.message);
+        if (!env.startup.reason.isEmpty())
+            err(env.startup.reason);
+        return ConnectionFailed;
+    }
+    return Failed;
+}
+
+void printCounters(const schema::VerificationResult& r)
+{
+    auto row = [](const QString& caption, const schema::CounterPair& c) {
+        out(caption.leftJustified(24) + QStringLiteral("REALIZADA %1   OK %2")
+                                            .arg(c.done, 4)
+                                            .arg(c.ok, 4));
+    };
+    row(QStringLiteral("Criação de Tabelas"), r.tables);
+    row(QStringLiteral("Criação de Índices"), r.indexes);
+    row(QStringLiteral("Alteração de Tabelas"), r.alterations);
+    row(QStringLiteral("Atualizações (Update)"), r.updates);
+}
+
+void printFailures(const schema::VerificationResult& r)
+{
+    for (const auto& f : r.failures) {
+        out(QStringLiteral("-- ") + f.statement.section(u'\n', 0, 0));
+        out(QStringLiteral("   ") + f.error.simplified());
+    }
+}
+
+// Collects the verification's final message so it is printed after the counters.
+class QuietFeedback : public CliFeedback {
+public:
+    using CliFeedback::CliFeedback;
+    void message(const QString& text) override { messages << text; }
+    QStringList messages;
+};
+
+int checkTables(const Options& o, const QString& exe)
+{
+    Environment env;
+    if (const int rc = startUp(env, o.ini, exe); rc != Ok)
+        return rc;
+    QuietFeedback fb(o.flags.contains(QStringLiteral("--verbose")));
+    out(QStringLiteral("Verificação de Tabelas e Índices - Protocolo: ") + env.startup.connection->settings().protocol);
+    try {
+        const auto result = schema::Verification::run(*env.startup.connection, fb);
+        if (o.flags.contains(QStringLiteral("--verbose")))
+            printFailures(result);
+        printCounters(result);
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    for (const QString& m : fb.messages)
+        out(m);
+    return Ok;
+}
+
+int initDb(const Options& o, const QString& exe)
+{
+    schema::InitDbOptions options;
+    if (o.values.contains(QStringLiteral("--admin-user")))
+        options.adminUser = o.values.value(QStringLiteral("--admin-user"));
+    if (o.values.contains(QStringLiteral("--admin-password-file"))) {
+        QFile f(o.values.value(QStringLiteral("--admin-password-file")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            err(QStringLiteral("Não foi possível ler o arquivo de senha: %1").arg(f.fileName()));
+            return Failed;
+        }
+        options.adminPassword = QString::fromUtf8(f.readAll()).section(u'\n', 0, 0).trimmed();
+    }
+
+    Environment env;
+    if (const int rc = startUp(env, o.ini, exe); rc != Ok)
+        return rc;
+    QuietFeedback fb(o.flags.contains(QStringLiteral("--verbose")));
+    try {
+        const auto r = schema::initDb(*env.startup.connection, fb, options);
+        out(QStringLiteral("Banco de dados: ") + env.startup.connection->settings().database +
+            QStringLiteral(" (") + env.startup.connection->settings().protocol + u')');
+        if (!r.companionTablesCreated.isEmpty())
+            out(QStringLiteral("Tabelas complementares criadas: ") + r.companionTablesCreated.join(QStringLiteral(", ")));
+        if (o.flags.contains(QStringLiteral("--verbose")))
+            printFailures(r.verification);
+        printCounters(r.verification);
+        if (r.parameterRowCreated)
+            out(QStringLiteral("Parâmetros Gerais criados (PROPARAM \"001\")."));
+        if (r.criteriaRowsCreated > 0)
+            out(QStringLiteral("Critérios do investigativo criados: %1").arg(r.criteriaRowsCreated));
+        if (r.adminCreated) {
+            out(QStringLiteral("Usuário administrador criado: ") + options.adminUser.trimmed().toUpper());
+            if (!r.generatedPassword.isEmpty())
+                out(QStringLiteral("Senha gerada (anote; ela não será mostrada de novo): ") + r.generatedPassword);
+        }
+        out(QStringLiteral("Banco de dados pronto."));
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    } catch (const std::invalid_argument&) {
+        err(QStringLiteral("Código ou senha do administrador inválidos: use de 1 a 10 letras maiúsculas ou números."));
+        return Usage;
+    }
+    return Ok;
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "Uso: zarcovia-cli [--ini ARQUIVO] COMANDO [opções]\n"
+        "\n"
+        "Sem --ini, o arquivo de configuração é o do executável com a extensão \".INI\".\n"
+        "\n"
+        "Comandos:\n"
+        "  init-db [--admin-user CODIGO] [--admin-password-file ARQUIVO] [--verbose]\n"
+        "      cria as tabelas, os índices, as tabelas complementares e os registros padrão;\n"
+        "      sem usuários cadastrados, cria o administrador (senha gerada e mostrada uma vez,\n"
+        "      ou lida do arquivo indicado)\n"
+        "  check-tables [--verbose]\n"
+        "      verificação de tabelas e índices; --verbose mostra cada comando que falhou\n"
+        "  help\n"
+        "      mostra esta ajuda\n"
+        "\n"
+        "Saída: 0 sucesso, 1 falha, 2 configuração não encontrada, 3 falha de conexão, 64 uso incorreto.");
+}
+
+int run(const QStringList& args, const QString& executablePath)
+{
+    Options o;
+    QString error;
+    if (!parse(args, o, &error)) {
+        err(error);
+        err(usage());
+        return Usage;
+    }
+    if (o.flags.contains(QStringLiteral("--help")) || o.command == u"help") {
+        out(usage());
+        return Ok;
+    }
+    if (o.ini.isEmpty())
+        o.ini = session::defaultIniPath(executablePath);
+    if (o.command == u"init-db")
+        return initDb(o, executablePath);
+    if (o.command == u"check-tables")
+        return checkTables(o, executablePath);
+    err(o.command.isEmpty() ? QStringLiteral("Nenhum comando informado.")
+                            : QStringLiteral("Comando desconhecido: %1").arg(o.command));
+    err(usage());
+    return Usage;
+}
+
+} // namespace cli

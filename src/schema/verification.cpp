@@ -1,0 +1,53 @@
+#include "schema/verification.h"
+
+#include "platform/core/feedback.h"
+#include "platform/db/database.h"
+#include "schema/type_translation.h"
+
+namespace schema {
+
+VerificationResult Verification::run(db::Database& database, core::Feedback& feedback, const QString& script,
+                                     const Observer& afterEachStatement)
+{
+    VerificationResult result;
+    if (afterEachStatement)
+        afterEachStatement(result);
+    const TypeDialect types = typeDialectFor(database.settings().protocol);
+    for (const ScriptStatement& st : walkScript(script)) {
+        CounterPair* counter = nullptr;
+        QString sql = st.text;
+        switch (st.kind) {
+        case StatementKind::CreateTable:
+            counter = &result.tables;
+            sql = translateStatement(sql, types);
+            break;
+        case StatementKind::CreateIndex:
+            counter = &result.indexes;
+            break;
+        case StatementKind::AlterTable:
+            counter = &result.alterations;
+            sql = translateStatement(sql, types);
+            break;
+        case StatementKind::Update:
+            counter = &result.updates;
+            break;
+        case StatementKind::Other:
+            continue;
+        }
+        feedback.status(st.firstLine + QStringLiteral("..."));
+        QString error;
+        if (database.tryExec(sql, &error)) {
+            ++counter->done;
+        } else {
+            ++counter->ok;
+            result.failures.append({sql, error});
+        }
+        if (afterEachStatement)
+            afterEachStatement(result);
+    }
+    feedback.status(QString());
+    feedback.message(QStringLiteral("Fim da Verificação"));
+    return result;
+}
+
+} // namespace schema
