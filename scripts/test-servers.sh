@@ -31,6 +31,12 @@ free_port() {
 
 gen_pw() { head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20; }
 
+# The servers run as their own users, who may not be able to reach a build
+# tree inside a private folder: then the data lives in /tmp and DIR is a
+# link to it.
+LINK=
+if [ -L "$DIR" ]; then LINK=$DIR; DIR=$(readlink -f "$DIR"); fi
+
 stop_all() {
   if [ -f "$DIR/pg/data/postmaster.pid" ]; then
     su postgres -c "$PG_BIN/pg_ctl -D '$DIR/pg/data' -m fast -w stop" >/dev/null 2>&1 || true
@@ -42,6 +48,7 @@ stop_all() {
     kill -9 "$pid" 2>/dev/null || true
   fi
   rm -rf "$DIR"
+  if [ -n "$LINK" ]; then rm -f "$LINK"; DIR=$LINK; LINK=; fi
 }
 
 start_pg() {
@@ -101,6 +108,13 @@ case "$cmd" in
   start)
     stop_all
     mkdir -p "$DIR"; chmod 0755 "$DIR"
+    if ! su postgres -s /bin/sh -c "test -x '$DIR'" 2>/dev/null || \
+       ! su firebird -s /bin/sh -c "test -x '$DIR'" 2>/dev/null; then
+      rmdir "$DIR"
+      REAL=$(mktemp -d /tmp/zarcovia-test-servers.XXXXXX); chmod 0755 "$REAL"
+      ln -s "$REAL" "$DIR"
+      LINK=$DIR; DIR=$REAL
+    fi
     : > "$DIR/env.sh"; chmod 0600 "$DIR/env.sh"
     start_pg
     start_fb

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the whole suite: starts a private PostgreSQL and Firebird on loopback
+# (data under the build tree, own ports, passwords made for this run), runs
+# CTest with the servers required, and stops them again whatever happens.
+set -euo pipefail
+BUILD=${1:-build}
+cd "$(dirname "$0")/.."
+BUILD=$(realpath "$BUILD")
+SRV="$BUILD/test-servers"
+
+cleanup() { bash scripts/test-servers.sh stop "$SRV" || true; }
+trap cleanup EXIT INT TERM
+
+bash scripts/test-servers.sh start "$SRV"
+# shellcheck disable=SC1091
+source "$SRV/env.sh"
+export ZARCOVIA_REQUIRE_SERVERS=1
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)"
