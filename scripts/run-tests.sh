@@ -5,13 +5,14 @@
 set -euo pipefail
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
+ROOT=$(pwd)
 BUILD=$(realpath "$BUILD")
 SRV="$BUILD/test-servers"
 
-cleanup() { bash scripts/test-servers.sh stop "$SRV" || true; }
+cleanup() { bash "$ROOT/scripts/test-servers.sh" stop "$SRV" || true; }
 trap cleanup EXIT INT TERM
 
-bash scripts/test-servers.sh start "$SRV"
+bash "$ROOT/scripts/test-servers.sh" start "$SRV"
 # shellcheck disable=SC1091
 source "$SRV/env.sh"
 export ZARCOVIA_REQUIRE_SERVERS=1
