@@ -112,7 +112,8 @@ std::shared_ptr<const db::ColumnCatalog> builtInCatalog()
 {
     static const std::shared_ptr<const db::ColumnCatalog> catalog = [] {
         auto cat = std::make_shared<db::ColumnCatalog>();
-        for (const QString& script : {verificationScript(), companionScript()}) {
+        // Companion tables first: the verification only adds columns to them.
+        for (const QString& script : {companionScript(), verificationScript()}) {
             for (const auto& st : walkScript(script)) {
                 if (auto t = parseCreateTable(st))
                     for (const auto& c : t->columns)

@@ -1,11 +1,13 @@
 #include "ui/tmenuprinc.h"
 
 #include "schema/catalog.h"
+#include "ui/tcheck_tables.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 
 TMenuPrinc::TMenuPrinc(session::Session& session, const QString& iniPath, QWidget* parent)
@@ -26,6 +28,12 @@ TMenuPrinc::TMenuPrinc(session::Session& session, const QString& iniPath, QWidge
     if (m_startup.outcome == session::StartupResult::Outcome::Ready) {
         setWindowTitle(m_startup.title);
         refreshCompanyPanel();
+        m_checkTables = new Tcheck_tables(*m_startup.connection, this);
+        QMenu* help = menuBar()->addMenu(QStringLiteral("A&juda   "));
+        help->setObjectName(QStringLiteral("menu4"));
+        QAction* verify = help->addAction(QStringLiteral("Verificação de Tabelas e Índices"));
+        verify->setObjectName(QStringLiteral("tabelas_indices"));
+        connect(verify, &QAction::triggered, m_checkTables, &QDialog::exec);
     }
     connect(&m_session, &session::Session::companyChanged, this, &TMenuPrinc::refreshCompanyPanel);
     connect(&m_session, &session::Session::tablesChanged, this,

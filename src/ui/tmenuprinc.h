@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class Tcheck_tables;
 
 // The main window. Creating it brings the environment up (configuration,
 // shared connection, company list); the caller checks startupOutcome()
@@ -20,6 +21,7 @@ public:
     const session::StartupResult& startup() const { return m_startup; }
     db::Database* connection() const { return m_startup.connection.get(); }
     const QStringList& companies() const { return m_startup.companies; }
+    Tcheck_tables* checkTables() const { return m_checkTables; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,4 +37,5 @@ private:
     QLabel* m_companyPanel = nullptr;
     QLabel* m_versionPanel = nullptr;
     bool m_shownOnce = false;
+    Tcheck_tables* m_checkTables = nullptr;
 };

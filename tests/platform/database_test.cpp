@@ -151,6 +151,18 @@ TEST_P(LayerTest, ReconnectsOnDemandAfterClose)
     EXPECT_EQ(q.integer(QStringLiteral("N")), 1);
 }
 
+TEST_P(LayerTest, ARepeatedSelectSeesRowsWrittenSinceItsLastRun)
+{
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(insert(QStringLiteral("001"), 1).ok);
+    EXPECT_EQ(count(), 1);
+    // Written by another connection, as another workstation would.
+    Database other(settings());
+    auto ins = other.prepare(QStringLiteral("INSERT INTO T_MOV (M_EMP, M_SEQ) VALUES (:e, :s)"));
+    ins.bind(QStringLiteral(":e"), QStringLiteral("002")).bind(QStringLiteral(":s"), 1).exec();
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_P(LayerTest, ValuesRoundTripExactly)
 {
     struct Case { const char* vlr; const char* vl5; const char* date; const char* hor; };

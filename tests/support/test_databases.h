@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace testing_support {
 
 // Where a test database lives and how to drop it again.

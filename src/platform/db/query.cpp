@@ -51,10 +51,7 @@ Query::Query(Query&& o) noexcept : m_db(o.m_db), m_st(std::move(o.m_st)) {}
 Query& Query::operator=(Query&& o) noexcept
 {
     if (this != &o) {
-        if (m_st) {
-            if (m_st->query) m_st->query->finish();
-            m_st->inUse = false;
-        }
+        release();
         m_db = o.m_db;
         m_st = std::move(o.m_st);
     }
@@ -63,11 +60,24 @@ Query& Query::operator=(Query&& o) noexcept
 
 Query::~Query()
 {
+    release();
+}
+
+void Query::release()
+{
     if (!m_st)
         return;
-    if (m_st->query)
-        m_st->query->finish();
+    if (m_st->query) {
+        // Outside a transaction Firebird keeps a statement's own transaction
+        // (and its snapshot) open until the statement is freed: free it, or
+        // the next run would not see rows written since.
+        if (m_db->dialect() == Dialect::Firebird && !m_db->inTransaction())
+            m_st->query.reset();
+        else
+            m_st->query->finish();
+    }
     m_st->inUse = false;
+    m_st.reset();
 }
 
 const QString& Query::sql() const
@@ -163,6 +173,8 @@ void Query::exec()
     }
     m_db->ensureOpen();
     QSqlDatabase conn = m_db->qt();
+    if (m_st->query && m_db->dialect() == Dialect::Firebird && !m_db->inTransaction() && m_st->query->isSelect())
+        m_st->query.reset();   // a fresh snapshot for each run, as above
     if (!m_st->query) {
         m_st->query.emplace(conn);
         m_st->query->setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "schema/verification.h"
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace db { class Database; }
+
+// "Verificação de Tabelas e Índices": runs the schema verification on the
+// shared connection and shows its four counter pairs. Resident: created at
+// start-up, shown modally from the menu.
+class Tcheck_tables : public QDialog {
+    Q_OBJECT
+public:
+    Tcheck_tables(db::Database& database, QWidget* parent = nullptr);
+
+    void verificarClick();
+    void showScript();                    // double-click on "AÇÃO"
+
+    QString counterText(int row, int column) const;   // for tests: row 0..3, column 0 REALIZADA / 1 OK
+    const schema::VerificationResult& lastResult() const { return m_result; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCounters(const schema::VerificationResult& r);
+
+    db::Database& m_db;
+    schema::VerificationResult m_result;
+    QLabel* m_heading = nullptr;
+    QLabel* m_actionTitle = nullptr;
+    std::array<std::array<QLabel*, 2>, 4> m_counters{};
+    QPushButton* m_verify = nullptr;
+    QPlainTextEdit* m_script = nullptr;
+    QPlainTextEdit* m_failures = nullptr;
+    QLabel* m_failuresTitle = nullptr;
+    QStatusBar* m_status = nullptr;
+};
