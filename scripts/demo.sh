@@ -28,7 +28,7 @@ Path=$DEMO/garage
 INI
 
 echo "== init-db"
-"$CLI" --ini "$DEMO/zarcovia.INI" init-db
+"$CLI" --ini "$DEMO/zarcovia.INI" init-db --admin-user DEMO
 echo
 echo "== check-tables"
 "$CLI" --ini "$DEMO/zarcovia.INI" check-tables
@@ -36,4 +36,7 @@ echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"
-echo "  programa:       $ROOT/$BUILD/src/app/zarcovia --ini $DEMO/zarcovia.INI"
+echo "  usuário:        DEMO (senha gerada acima)"
+echo
+echo "Para abrir o programa:"
+echo "  $ROOT/$BUILD/src/app/zarcovia --ini $DEMO/zarcovia.INI"
