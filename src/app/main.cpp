@@ -1,11 +1,13 @@
 #include "session/session.h"
 #include "session/startup.h"
+#include "ui/tc_apresent.h"
 #include "ui/tmenuprinc.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
+#include <memory>
 
 namespace {
 
@@ -30,8 +32,14 @@ int main(int argc, char** argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
 
+    // The splash shows while the main window brings the environment up and
+    // the resident screens are created.
+    auto splash = std::make_unique<Tc_apresent>();
+    splash->showNow();
+
     session::Session session;
     TMenuPrinc window(session, iniFromArguments(QApplication::arguments()));
+    splash.reset();
     switch (window.startup().outcome) {
     case session::StartupResult::Outcome::NoConfiguration:
         QMessageBox::information(nullptr, QStringLiteral("Zarcovia"), window.startup().message);

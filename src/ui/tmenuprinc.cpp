@@ -5,8 +5,12 @@
 #include "session/login.h"
 #include "session/parameter_row.h"
 #include "ui/command_map.h"
+#include "ui/enter_navigation.h"
 #include "ui/outside_programs.h"
+#include "ui/splash_picture.h"
+#include "ui/tc_about.h"
 #include "ui/tcheck_tables.h"
+#include "ui/tt_troca_senha.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,7 +36,7 @@ namespace {
 
 const QString kTitle = u"Zarcovia"_s;
 
-// The window's background: a quiet picture of our own behind the panels.
+// The window's background: the system's picture, stretched to the client area.
 class Background : public QWidget {
 public:
     using QWidget::QWidget;
@@ -40,29 +44,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0.0, QColor(0x1f, 0x4e, 0x79));
-        g.setColorAt(1.0, QColor(0x0b, 0x25, 0x3d));
-        p.fillRect(rect(), g);
-        // A road with lane marks along the bottom.
-        const int roadTop = height() - 90;
-        p.fillRect(QRect(0, roadTop, width(), 90), QColor(255, 255, 255, 18));
-        p.setPen(QPen(QColor(255, 255, 255, 60), 4, Qt::DashLine));
-        p.drawLine(0, roadTop + 45, width(), roadTop + 45);
-        QFont f(u"DejaVu Sans"_s);
-        f.setPixelSize(64);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(255, 255, 255, 40));
-        p.drawText(QRect(0, 20, width(), 80), Qt::AlignHCenter | Qt::AlignVCenter, u"ZARCOVIA"_s);
-        f.setPixelSize(16);
-        f.setBold(false);
-        p.setFont(f);
-        p.setPen(QColor(255, 255, 255, 90));
-        p.drawText(QRect(0, 90, width(), 30), Qt::AlignHCenter, u"Sistema de Apoio a Bilhetagem Eletrônica"_s);
+        if (m_picture.size() != size())
+            m_picture = ui::splashPicture(size(), false);
+        QPainter(this).drawPixmap(0, 0, m_picture);
     }
+
+private:
+    QPixmap m_picture;
 };
 
 QLineEdit* upperCaseField(QWidget* parent, const QString& name, bool password)
@@ -255,6 +243,10 @@ void TMenuPrinc::registerScreens()
     m_residentFactories.insert(u"Tcheck_tables"_s, [&db](QWidget* parent) -> QWidget* {
         return new Tcheck_tables(db, parent);
     });
+    m_perUseFactories.insert(u"TT_troca_senha"_s, [this, &db](QWidget* parent) -> QDialog* {
+        return new TT_troca_senha(db, m_session, parent);
+    });
+    m_perUseFactories.insert(u"Tc_about"_s, [](QWidget* parent) -> QDialog* { return new Tc_about(parent); });
 }
 
 void TMenuPrinc::createResidentScreens()
@@ -370,7 +362,7 @@ void TMenuPrinc::buildLoginPanel()
     connect(seguir, &QPushButton::clicked, this, &TMenuPrinc::confirmarClick);
 
     m_usu->installEventFilter(this);
-    m_sen->installEventFilter(this);
+    ui::installEnterNavigation(m_login);
     setTabOrder(m_usu, m_sen);
     setTabOrder(m_sen, seguir);
 }
@@ -381,14 +373,6 @@ bool TMenuPrinc::eventFilter(QObject* watched, QEvent* event)
         usuEnter();
     if (watched == m_usu && event->type() == QEvent::FocusOut)
         usuExit();
-    if ((watched == m_usu || watched == m_sen) && event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // Enter moves to the next field, as in every entry field.
-            focusNextChild();
-            return true;
-        }
-    }
     if (statusBar() && watched == statusBar() && event->type() == QEvent::MouseButtonDblClick) {
         showParameters();
         return true;
