@@ -11,6 +11,7 @@
 #include "ui/tc_about.h"
 #include "ui/tcheck_tables.h"
 #include "ui/tt_troca_senha.h"
+#include "ui/tgerar_proc3.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -247,6 +248,9 @@ void TMenuPrinc::registerScreens()
         return new TT_troca_senha(db, m_session, parent);
     });
     m_perUseFactories.insert(u"Tc_about"_s, [](QWidget* parent) -> QDialog* { return new Tc_about(parent); });
+    m_perUseFactories.insert(u"Tgerar_proc3"_s, [this, &db](QWidget* parent) -> QDialog* {
+        return new Tgerar_proc3(db, m_session, companies(), parent);
+    });
 }
 
 void TMenuPrinc::createResidentScreens()
