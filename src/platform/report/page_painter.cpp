@@ -1,0 +1,157 @@
+#include "platform/report/page_painter.h"
+
+#include "platform/report/messages.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace report {
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+constexpr int PdfResolution = 1200;
+
+QPageLayout a4Layout(const PageSetup& setup)
+{
+    // The report keeps its own margins: the device's start at the corner.
+    return QPageLayout(QPageSize(QPageSize::A4), setup.orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+Qt::Alignment alignment(Align align)
+{
+    switch (align) {
+    case Align::Left: return Qt::AlignLeft;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Center: return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+QFont font(const TextStyle& style)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(style.pointSize);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    // Hinting would fit the glyphs to each device's pixels and change the
+    // text widths between the screen and paper.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+void paintPage(QPainter& painter, const Document& document, int pageIndex)
+{
+    const QPaintDevice* device = painter.device();
+    const double unitX = device->logicalDpiX() / MmPerInch;
+    const double unitY = device->logicalDpiY() / MmPerInch;
+    const PageSetup& setup = document.pageSetup();
+
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    for (const PlacedBand& placed : document.page(pageIndex).bands) {
+        const Band& band = *placed.band;
+        const double left = setup.marginLeft;
+        const double top = placed.top;
+        for (const Line& line : band.lines) {
+            QPen pen(Qt::black, line.thickness * unitX);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(QPointF((left + line.x1) * unitX, (top + line.y1) * unitY),
+                             QPointF((left + line.x2) * unitX, (top + line.y2) * unitY));
+        }
+        painter.setPen(Qt::black);
+        for (const Label& label : band.labels) {
+            const QFont f = font(label.style);
+            painter.setFont(f);
+            const QRectF box((left + label.x) * unitX, (top + label.y) * unitY, label.width * unitX,
+                             QFontMetricsF(f, device).height());
+            painter.drawText(box, alignment(label.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                             document.text(label, pageIndex));
+        }
+    }
+    painter.restore();
+}
+
+bool writePdf(const Document& document, const QString& path, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = msg::cannotWrite.toString().arg(path, reason);
+        return false;
+    };
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(PdfResolution);
+        writer.setPageLayout(a4Layout(document.pageSetup()));
+        writer.setTitle(document.report().title);
+        writer.setCreator(QStringLiteral("ZARCOVIA"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(file.errorString());
+        for (int i = 0; i < document.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, document, i);
+        }
+        if (!painter.end())
+            return fail(file.errorString());
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool print(const Document& document, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    if (!printer.setPageLayout(a4Layout(document.pageSetup()))) {
+        // A printer that cannot print to the edge keeps its least margins.
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(document.pageSetup().orientation);
+    }
+    printer.setDocName(document.report().title);
+
+    const QPageRanges ranges = printer.pageRanges();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    bool first = true;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (!ranges.isEmpty() && !ranges.contains(i + 1))
+            continue;
+        if (!first)
+            printer.newPage();
+        first = false;
+        paintPage(painter, document, i);
+    }
+    return painter.end();
+}
+
+QImage pageImage(const Document& document, int pageIndex, double dpi)
+{
+    const PageSetup& setup = document.pageSetup();
+    const QSize size(qRound(setup.pageWidth() / MmPerInch * dpi), qRound(setup.pageHeight() / MmPerInch * dpi));
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(dpi / MmPerInch * 1000);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, document, pageIndex);
+    return image;
+}
+
+} // namespace report
