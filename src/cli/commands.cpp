@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include "cli/cli_feedback.h"
+#include "cli/delete_movement.h"
+#include "cli/generate_garage.h"
 #include "platform/db/database.h"
 #include "schema/catalog.h"
 #include "schema/init_db.h"
@@ -25,8 +27,10 @@ struct Options {
 
 // Options that take a value; everything else starting with "--" is a flag.
 const QStringList kValued = {QStringLiteral("--ini"), QStringLiteral("--admin-user"),
-                             QStringLiteral("--admin-password-file")};
-const QStringList kFlags = {QStringLiteral("--verbose"), QStringLiteral("--help")};
+                             QStringLiteral("--admin-password-file"), QStringLiteral("--company"),
+                             QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--kinds"),
+                             QStringLiteral("--folder"), QStringLiteral("--vehicles"), QStringLiteral("--seed")};
+const QStringList kFlags = {QStringLiteral("--verbose"), QStringLiteral("--help"), QStringLiteral("--registers")};
 
 bool parse(const QStringList& args, Options& o, QString* error)
 {
@@ -193,6 +197,15 @@ QString usage()
         "      ou lida do arquivo indicado)\n"
         "  check-tables [--verbose]\n"
         "      verificação de tabelas e índices; --verbose mostra cada comando que falhou\n"
+        "  delete-movement --company N --from DD/MM/AAAA --to DD/MM/AAAA --kinds 1,...,9\n"
+        "      elimina os movimentos importados da empresa no período de datas de log; tipos:\n"
+        "      1 cartões, 2 viagens e receita, 3 tripulação, 4 checkpoint, 5 time out,\n"
+        "      6 rejeitados, 7 pegada e largada, 8 VT - ListaLog, 9 investigativo\n"
+        "  generate-garage --folder PASTA --from DD/MM/AAAA --to DD/MM/AAAA --vehicles N [--seed S]\n"
+        "                  [--registers]\n"
+        "      gera arquivos de garagem de demonstração (uma pasta por dia, um arquivo por veículo);\n"
+        "      a mesma semente (padrão 1) gera sempre os mesmos arquivos; --registers grava também\n"
+        "      empresas, aplicações, linhas, veículos e funcionários no banco configurado\n"
         "  help\n"
         "      mostra esta ajuda\n"
         "\n"
@@ -218,6 +231,32 @@ int run(const QStringList& args, const QString& executablePath)
         return initDb(o, executablePath);
     if (o.command == u"check-tables")
         return checkTables(o, executablePath);
+    if (o.command == u"delete-movement") {
+        const auto options = parseDeleteMovement(o.values, &error);
+        if (!options) {
+            err(error);
+            return Usage;
+        }
+        Environment env;
+        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
+            return rc;
+        return deleteMovement(*options, env.session, *env.startup.connection, env.startup.companies);
+    }
+    if (o.command == u"generate-garage") {
+        const auto options = parseGenerateGarage(o.values, o.flags, &error);
+        if (!options) {
+            err(error);
+            err(usage());
+            return Usage;
+        }
+        // Only the registers need the database.
+        if (!options->registers)
+            return generateGarage(*options, nullptr);
+        Environment env;
+        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
+            return rc;
+        return generateGarage(*options, env.startup.connection.get());
+    }
     err(o.command.isEmpty() ? QStringLiteral("Nenhum comando informado.")
                             : QStringLiteral("Comando desconhecido: %1").arg(o.command));
     err(usage());

@@ -15,4 +15,56 @@ inline constexpr QStringView crewClockDate = u"Erro fatal 7 (Conversão de data)
 inline constexpr QStringView checkpointDate = u"Erro fatal 8 (Conversão de data) ";
 inline constexpr QStringView pickupDate = u"Erro fatal 21 (Conversão de data) ";
 
+// Collecting trips, passages and card uses: error line, log and message box.
+inline constexpr QStringView tripNumber = u"Erro fatal 3 (Lançamento 001-2)";
+inline constexpr QStringView newPassage = u"Erro fatal 4";
+inline constexpr QStringView splitPayment = u"Erro fatal 4a";
+inline constexpr QStringView cardUseMerge = u"Erro fatal 4b ";   // + the card use's position from 0
+
+// Reading listings.
+inline constexpr QStringView statesHeader = u"DATA       HORA     VEICULO    STATUS";
+inline constexpr QStringView statesRule = u"-------------------------------------";
+inline constexpr QStringView applicationsHeader =
+    u"APLI  VALOR CARTAO           DATA       HORA       LINHA  STATUS";
+inline constexpr QStringView applicationsRule =
+    u"----------------------------------------------------------------";
+inline constexpr QStringView acceptedMark = u"> ";
+inline constexpr QStringView timeOutMark = u"> time-out";
+inline constexpr QStringView rejectedMark = u"> Cartão rejeitado";
+inline constexpr QStringView summaryRule = u"-------------------------------------------------------";
+inline constexpr QStringView summaryTotal = u"TOTAL  ";
+inline constexpr QStringView tripTotal = u"Total de Viagens: ";
+
+// Writing trips and revenue: error line, message box and log, where the
+// S- and I- codes are followed by two blanks and the statement.
+inline constexpr QStringView sameSecondStart = u"Erro fatal G-1 (Viagens) ";   // + the time
+inline constexpr QStringView sameSecondEnd = u"Erro fatal G-2 (Viagens) ";     // + the time
+inline constexpr QStringView tripStartDate = u"(1) Erro no formato de data (";
+inline constexpr QStringView tripStartTime = u"(2) Erro no formato de data (";
+inline constexpr QStringView tripEndDate = u"(3) Erro no formato de data (";
+inline constexpr QStringView tripEndTime = u"(4) Erro no formato de data (";
+inline constexpr QStringView secondTurnstileTrip = u"Erro fatal S-01";
+inline constexpr QStringView tripWrite = u"Erro fatal I-01";
+inline constexpr QStringView secondTurnstileRevenue = u"Erro fatal I-02";
+inline constexpr QStringView revenueWrite = u"Erro fatal I-03";
+// A second-turnstile tally whose own trip matched no main trip: not written,
+// so it is listed rather than lost silently.
+inline constexpr QStringView unmatchedSecondTurnstileRevenue =
+    u"Receita da 2ª roleta sem viagem correspondente: veículo %1, data %2, hora %3, aplicação %4, "
+    u"quantidade %5, valor %6";
+
+// Writing card records, crew, checkpoints and pickups: error line and log;
+// for the I- codes the log also gets the statement and a blank line.
+inline constexpr QStringView crewWorkedTime = u"Erro fatal A-01";
+inline constexpr QStringView timeOutEntryDate = u"Erro fatal A-02";
+inline constexpr QStringView pickupEntryDate = u"Erro fatal A-03";
+inline constexpr QStringView rejectedEntryDate = u"Erro fatal A-04";
+inline constexpr QStringView checkpointEntryDate = u"Erro fatal A-05";
+inline constexpr QStringView crewWrite = u"Erro fatal I-04";
+inline constexpr QStringView cardUseWrite = u"Erro fatal I-05";
+inline constexpr QStringView timeOutWrite = u"Erro fatal I-06";
+inline constexpr QStringView pickupWrite = u"Erro fatal I-07";
+inline constexpr QStringView rejectedWrite = u"Erro fatal I-08";
+inline constexpr QStringView checkpointWrite = u"Erro fatal I-09";
+
 } // namespace garage::msg

@@ -1,4 +1,5 @@
 #include "garage_import/garage_file.h"
+#include "garage_import/garage_builder.h"
 #include "garage_import/garage_finder.h"
 #include "support/test_databases.h" // PrintTo(QString)
 
@@ -24,36 +25,8 @@ inline void PrintTo(const DecodeIssue& i, std::ostream* os)
 
 namespace {
 
-// A garage-file line: blanks, with each field written at its 1-based byte
-// position.
-class Line {
-public:
-    explicit Line(QByteArrayView type) { at(1, type); }
-
-    Line& at(int pos, QByteArrayView text)
-    {
-        const qsizetype end = pos - 1 + text.size();
-        if (m_bytes.size() < end)
-            m_bytes.resize(end, ' ');
-        m_bytes.replace(pos - 1, text.size(), text);
-        return *this;
-    }
-
-    // Pads with blanks or cuts.
-    Line& length(int n)
-    {
-        m_bytes.resize(n, ' ');
-        return *this;
-    }
-
-    QByteArray bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
-
-// Card 12.34.00012345-7 as its four adjacent fields.
-constexpr QByteArrayView cardFields = "1234000123457";
+using garage_test::cardFields;
+using garage_test::Line;
 
 template <typename R>
 R decodeAs(const QByteArray& line)

@@ -6,6 +6,7 @@
 #include "schema/catalog.h"
 #include "schema/init_db.h"
 #include "schema/movement_deletion.h"
+#include "support/initialized_database.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 using namespace Qt::StringLiterals;
 using schema::MovementDeletion;
 using testing_support::DatabaseTest;
+using testing_support::InitializedDatabaseTest;
 
 namespace {
 
@@ -83,18 +85,13 @@ private:
     db::Database& m_db;
 };
 
-class MovementDeletionTest : public DatabaseTest {
+class MovementDeletionTest : public InitializedDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        InitializedDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        database().setCatalog(schema::builtInCatalog());
-        core::SilentFeedback quiet;
-        schema::InitDbOptions options;
-        options.adminPassword = u"ABC"_s;
-        schema::initDb(database(), quiet, options);
     }
 
     // One row per table, company and log date, and the registry rows with

@@ -8,6 +8,7 @@
 #include "session/line_cache.h"
 #include "session/login.h"
 #include "session/session.h"
+#include "support/initialized_database.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,21 @@ using session::LineCache;
 using session::LookupResult;
 using session::PasswordChangeResult;
 using testing_support::DatabaseTest;
+using testing_support::InitializedDatabaseTest;
 
 namespace {
 
 const QString kFull160 = QString(160, u'1');
 
-class LoginTest : public DatabaseTest {
+class LoginTest : public InitializedDatabaseTest {
 protected:
+    QString adminPassword() const override { return u"ADMIN1"_s; }
+
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        InitializedDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        core::SilentFeedback quiet;
-        schema::InitDbOptions options;
-        options.adminPassword = u"ADMIN1"_s;
-        schema::initDb(database(), quiet, options);
     }
 
     void addUser(const QString& code, const QString& storedPassword, const std::optional<QString>& released,

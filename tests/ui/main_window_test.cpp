@@ -6,6 +6,7 @@
 #include "schema/init_db.h"
 #include "session/session.h"
 #include "support/message_boxes.h"
+#include "support/initialized_database.h"
 #include "support/test_databases.h"
 #include "ui/command_map.h"
 #include "ui/tmenuprinc.h"
@@ -23,22 +24,18 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::DatabaseTest;
+using testing_support::InitializedDatabaseTest;
 using testing_support::MessageBoxCloser;
 
 namespace {
 
-class MainWindow : public DatabaseTest {
+class MainWindow : public InitializedDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        InitializedDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        database().setCatalog(schema::builtInCatalog());
-        core::SilentFeedback quiet;
-        schema::InitDbOptions options;
-        options.adminPassword = u"ABC"_s;
-        schema::initDb(database(), quiet, options);
         addUser(u"LIMITADO"_s, u"Usuário Limitado"_s, u"S"_s, u"0111"_s + QString(20, u'1') + u"0"_s);
         addUser(u"BLOQ"_s, u"Bloqueado"_s, u"N"_s, QString(60, u'1'));
         auto q = database().prepare(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "

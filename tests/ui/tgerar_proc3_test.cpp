@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "session/startup.h"
 #include "support/message_boxes.h"
+#include "support/initialized_database.h"
 #include "support/test_databases.h"
 #include "ui/tgerar_proc3.h"
 
@@ -24,22 +25,18 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::DatabaseTest;
+using testing_support::InitializedDatabaseTest;
 using testing_support::MessageBoxCloser;
 
 namespace {
 
-class DeletionScreen : public DatabaseTest {
+class DeletionScreen : public InitializedDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        InitializedDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        database().setCatalog(schema::builtInCatalog());
-        core::SilentFeedback quiet;
-        schema::InitDbOptions options;
-        options.adminPassword = u"ABC"_s;
-        schema::initDb(database(), quiet, options);
         auto q = database().prepare(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
                                     u"VALUES (:c, :p, :d, :i)"_s);
         q.bind(u":c"_s, 1).bind(u":p"_s, 1).bind(u":d"_s, u"Viação Central"_s).bind(u":i"_s, u"001"_s).exec();

@@ -7,6 +7,7 @@
 #include "session/login.h"
 #include "session/session.h"
 #include "support/message_boxes.h"
+#include "support/initialized_database.h"
 #include "support/test_databases.h"
 #include "ui/enter_navigation.h"
 #include "ui/splash_picture.h"
@@ -28,6 +29,7 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::DatabaseTest;
+using testing_support::InitializedDatabaseTest;
 using testing_support::MessageBoxCloser;
 
 namespace {
@@ -69,18 +71,13 @@ void activate(QWidget* w)
     QApplication::processEvents();
 }
 
-class TrocaSenha : public DatabaseTest {
+class TrocaSenha : public InitializedDatabaseTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        InitializedDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        database().setCatalog(schema::builtInCatalog());
-        core::SilentFeedback quiet;
-        schema::InitDbOptions options;
-        options.adminPassword = u"ABC"_s;
-        schema::initDb(database(), quiet, options);
         auto q = database().prepare(u"INSERT INTO USUARIOS (U_COD, U_NOM, U_SEN, U_LIB, U_SI10, U_GRU) "
                                     u"VALUES (:c, :n, :s, :l, :a, :g)"_s);
         q.bind(u":c"_s, u"BLOQ"_s).bind(u":n"_s, u"Bloqueado"_s).bind(u":s"_s, u"0000000XYZ"_s)

@@ -1,0 +1,112 @@
+#include "cli/generate_garage.h"
+
+#include "cli/cli_feedback.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "platform/db/database.h"
+#include "session/date_pattern.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+namespace {
+
+QString recordName(const QString& type)
+{
+    static const QHash<QString, QString> names = {
+        {u"100"_s, u"cabeçalho"_s},         {u"001"_s, u"mudança de estado"_s},
+        {u"002"_s, u"transação"_s},         {u"004"_s, u"time out de catraca"_s},
+        {u"005"_s, u"cartão rejeitado"_s},  {u"010"_s, u"ponto da tripulação"_s},
+        {u"011"_s, u"checkpoint"_s},        {u"030"_s, u"pegada e largada"_s},
+        {u"032"_s, u"fiscal libero"_s},
+    };
+    return names.value(type);
+}
+
+} // namespace
+
+std::optional<GenerateGarageOptions> parseGenerateGarage(const QHash<QString, QString>& values,
+                                                         const QStringList& flags, QString* error)
+{
+    for (const char16_t* name : {u"--folder", u"--from", u"--to", u"--vehicles"}) {
+        if (!values.contains(QString::fromUtf16(name))) {
+            *error = u"generate-garage: falta a opção %1."_s.arg(QString::fromUtf16(name));
+            return std::nullopt;
+        }
+    }
+    GenerateGarageOptions o;
+    garage::GeneratorOptions& g = o.generator;
+    g.folder = values.value(u"--folder"_s);
+
+    const auto from = parseDate(values.value(u"--from"_s).trimmed());
+    const auto to = parseDate(values.value(u"--to"_s).trimmed());
+    if (!from || !to) {
+        *error = u"Data inválida: \"%1\" (use DD/MM/AAAA)."_s.arg(values.value(from ? u"--to"_s : u"--from"_s));
+        return std::nullopt;
+    }
+    g.from = *from;
+    g.to = *to;
+
+    bool ok = false;
+    g.vehicles = values.value(u"--vehicles"_s).trimmed().toInt(&ok);
+    if (!ok) {
+        *error = u"Quantidade de veículos inválida: \"%1\"."_s.arg(values.value(u"--vehicles"_s));
+        return std::nullopt;
+    }
+    // A fixed default: the same command always writes the same files.
+    g.seed = 1;
+    if (values.contains(u"--seed"_s)) {
+        g.seed = values.value(u"--seed"_s).trimmed().toULongLong(&ok);
+        if (!ok) {
+            *error = u"Semente inválida: \"%1\" (use um número inteiro não negativo)."_s.arg(values.value(u"--seed"_s));
+            return std::nullopt;
+        }
+    }
+    o.registers = flags.contains(u"--registers"_s);
+
+    if (const QString problem = garage::GarageGenerator::validate(g); !problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
+    }
+    return o;
+}
+
+int generateGarage(const GenerateGarageOptions& options, db::Database* registers)
+{
+    const garage::GarageGenerator generator;
+    const garage::GenerationSummary s = generator.generate(options.generator);
+    if (!s.ok()) {
+        err(s.error);
+        return Failed;
+    }
+    const auto second = std::count_if(s.files.begin(), s.files.end(),
+                                      [](const garage::GeneratedFile& f) { return f.secondTurnstile; });
+    out(u"Arquivos de garagem gerados em "_s + options.generator.folder);
+    out(u"Pastas:   %1"_s.arg(s.folders));
+    out(u"Arquivos: %1 (%2 da segunda roleta)"_s.arg(s.files.size()).arg(second));
+    out(u"Registros por tipo:"_s);
+    for (auto it = s.recordsByType.constBegin(); it != s.recordsByType.constEnd(); ++it)
+        out(u"  %1  %2 %3"_s.arg(it.key(), recordName(it.key()).leftJustified(20)).arg(it.value(), 10));
+    out(u"  Total%1"_s.arg(s.records(), 28));
+
+    if (!registers)
+        return Ok;
+    try {
+        const garage::RegisterSummary r = generator.writeRegisters(*registers, options.generator);
+        out(u"Cadastros:"_s);
+        for (const auto& [table, count] : r.tables)
+            out(u"  %1 incluídos %2   já existentes %3"_s.arg(table.leftJustified(20))
+                    .arg(count.inserted, 5)
+                    .arg(count.existing, 5));
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    return Ok;
+}
+
+} // namespace cli

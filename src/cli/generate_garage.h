@@ -1,0 +1,28 @@
+#pragma once
+
+#include "garage_import/garage_generator.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db { class Database; }
+
+namespace cli {
+
+// generate-garage --folder DIR --from DD/MM/YYYY --to DD/MM/YYYY --vehicles N [--seed S] [--registers]
+struct GenerateGarageOptions {
+    garage::GeneratorOptions generator;
+    bool registers = false;
+};
+
+// Reads the command's options; nullopt and the reason on bad usage.
+std::optional<GenerateGarageOptions> parseGenerateGarage(const QHash<QString, QString>& values,
+                                                         const QStringList& flags, QString* error);
+
+// Writes the files and prints what was written; with a connection, also the
+// registers. Returns the exit code.
+int generateGarage(const GenerateGarageOptions& options, db::Database* registers);
+
+} // namespace cli

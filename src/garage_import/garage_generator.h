@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+namespace db { class Database; }
+
+// Realistic garage files for demonstrations, trials and load tests: a fleet
+// of buses running their lines through operating days, written as the
+// collection program leaves them on disk, and the registers the import needs
+// to make sense of them. Everything follows from the seed; the clock is never
+// read, so the same options always give the same bytes.
+namespace garage {
+
+struct GeneratorOptions {
+    QString folder;
+    QDate from, to;
+    int vehicles = 0;
+    quint64 seed = 0;
+    QString companyCode = QStringLiteral("001");
+};
+
+struct GeneratedFile {
+    QString path;
+    QDate operatingDate;     // the date folder it lies in
+    QString vehicle;         // ticketing number, zero-filled to ten
+    bool secondTurnstile = false;
+    QString mainVehicle;     // whose rows the import files it under: itself, or the first turnstile's
+    int transactions = 0;    // "002" records
+};
+
+struct GenerationSummary {
+    QString error;           // why nothing (more) was written; empty on success
+    int folders = 0;
+    QList<GeneratedFile> files;
+    QMap<QString, qint64> recordsByType;   // "100", "001", "002" …
+
+    bool ok() const { return error.isEmpty(); }
+    qint64 records() const;
+};
+
+struct RegisterCount {
+    int inserted = 0;
+    int existing = 0;
+};
+
+// Per table, in the order written.
+struct RegisterSummary {
+    QList<QPair<QString, RegisterCount>> tables;
+};
+
+class GarageGenerator {
+public:
+    // Largest fleet: ticketing numbers of both turnstiles stay within the
+    // five digits a file name holds.
+    static constexpr int maxVehicles = 3999;
+    static constexpr int maxDays = 366;
+
+    // A message for the person running it when the options cannot be used;
+    // empty when they can.
+    static QString validate(const GeneratorOptions& options);
+
+    // Writes one folder per day (yyyymmdd) under options.folder with one file
+    // per vehicle, plus one for each second turnstile. Existing files of the
+    // same names are replaced.
+    GenerationSummary generate(const GeneratorOptions& options) const;
+
+    // Companies, applications, the lines the fleet runs, the vehicles and the
+    // employees, each row only when its key is not there yet. One
+    // transaction; throws db::Error on any failure other than an existing key.
+    RegisterSummary writeRegisters(db::Database& database, const GeneratorOptions& options) const;
+};
+
+} // namespace garage
