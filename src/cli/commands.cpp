@@ -3,6 +3,7 @@
 #include "cli/cli_feedback.h"
 #include "cli/delete_movement.h"
 #include "cli/generate_garage.h"
+#include "cli/import_garage.h"
 #include "platform/db/database.h"
 #include "schema/catalog.h"
 #include "schema/init_db.h"
@@ -29,7 +30,8 @@ struct Options {
 const QStringList kValued = {QStringLiteral("--ini"), QStringLiteral("--admin-user"),
                              QStringLiteral("--admin-password-file"), QStringLiteral("--company"),
                              QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--kinds"),
-                             QStringLiteral("--folder"), QStringLiteral("--vehicles"), QStringLiteral("--seed")};
+                             QStringLiteral("--folder"), QStringLiteral("--vehicles"), QStringLiteral("--seed"),
+                             QStringLiteral("--day-start"), QStringLiteral("--file"), QStringLiteral("--action")};
 const QStringList kFlags = {QStringLiteral("--verbose"), QStringLiteral("--help"), QStringLiteral("--registers")};
 
 bool parse(const QStringList& args, Options& o, QString* error)
@@ -206,6 +208,15 @@ QString usage()
         "      gera arquivos de garagem de demonstração (uma pasta por dia, um arquivo por veículo);\n"
         "      a mesma semente (padrão 1) gera sempre os mesmos arquivos; --registers grava também\n"
         "      empresas, aplicações, linhas, veículos e funcionários no banco configurado\n"
+        "  import-garage --company N --folder PASTA --from DD/MM/AAAA --to DD/MM/AAAA [--kinds 1,...,9]\n"
+        "                [--day-start HH:MM:SS] [--verbose]\n"
+        "      importa os arquivos TG*.TXT das pastas de data do período (Gravar Movimento); tipos:\n"
+        "      1 cartões, 2 viagens, 3 tripulação, 4 checkpoint, 5 time out, 6 rejeitados,\n"
+        "      7 modo socorro, 8 pegada e largada, 9 fiscal libero (padrão: os de P_UDP);\n"
+        "      --day-start: dia de operação iniciando nesse horário e encerrando no dia seguinte\n"
+        "      (padrão: [Caixa] Fechamento da configuração); Ctrl+C para após o arquivo em andamento\n"
+        "  read-garage --file ARQUIVO --action states|applications\n"
+        "      lista as mudanças de estado ou as aplicações de um arquivo TG, sem gravar nada\n"
         "  help\n"
         "      mostra esta ajuda\n"
         "\n"
@@ -241,6 +252,28 @@ int run(const QStringList& args, const QString& executablePath)
         if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
             return rc;
         return deleteMovement(*options, env.session, *env.startup.connection, env.startup.companies);
+    }
+    if (o.command == u"import-garage") {
+        const auto options = parseImportGarage(o.values, o.flags, &error);
+        if (!options) {
+            err(error);
+            return Usage;
+        }
+        Environment env;
+        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
+            return rc;
+        return importGarage(*options, env.session, *env.startup.connection, env.startup.companies);
+    }
+    if (o.command == u"read-garage") {
+        const auto options = parseReadGarage(o.values, o.flags, &error);
+        if (!options) {
+            err(error);
+            return Usage;
+        }
+        Environment env;
+        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
+            return rc;
+        return readGarage(*options, env.session, *env.startup.connection);
     }
     if (o.command == u"generate-garage") {
         const auto options = parseGenerateGarage(o.values, o.flags, &error);

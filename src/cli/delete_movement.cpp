@@ -8,8 +8,6 @@
 #include "session/date_pattern.h"
 #include "session/session.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
 
 namespace cli {
@@ -38,13 +36,10 @@ std::optional<DeleteMovementOptions> parseDeleteMovement(const QHash<QString, QS
             return std::nullopt;
         }
     }
-    static const QRegularExpression code(u"^\\d{1,3}$"_s);
-    const QString company = values.value(u"--company"_s).trimmed();
-    if (!code.match(company).hasMatch()) {
-        *error = u"Empresa inválida: \"%1\" (use o código, por exemplo 1 ou 001)."_s.arg(company);
+    const std::optional<int> company = parseCompanyCode(values.value(u"--company"_s), error);
+    if (!company)
         return std::nullopt;
-    }
-    o.company = company.toInt();
+    o.company = *company;
 
     const auto from = parseDate(values.value(u"--from"_s).trimmed());
     const auto to = parseDate(values.value(u"--to"_s).trimmed());
@@ -80,18 +75,9 @@ std::optional<DeleteMovementOptions> parseDeleteMovement(const QHash<QString, QS
 int deleteMovement(const DeleteMovementOptions& options, session::Session& session, db::Database& connection,
                    const QStringList& companies)
 {
-    QString entry;
-    for (const QString& e : companies)
-        if (e.left(3).trimmed().toInt() == options.company)
-            entry = e;
-    if (entry.isEmpty()) {
-        err(u"Empresa não encontrada: %1."_s.arg(options.company));
-        return Failed;
-    }
-    try {
-        session.selectCompany(connection, entry);
-    } catch (const db::Error& e) {
-        err(e.text());
+    QString why;
+    if (!selectCompanyByCode(session, connection, companies, options.company, &why)) {
+        err(why);
         return Failed;
     }
 

@@ -67,4 +67,28 @@ inline constexpr QStringView pickupWrite = u"Erro fatal I-07";
 inline constexpr QStringView rejectedWrite = u"Erro fatal I-08";
 inline constexpr QStringView checkpointWrite = u"Erro fatal I-09";
 
+// The import run: panel captions, messages and its log.
+inline constexpr QStringView chooseFile = u"Selecione um arquivo TG";
+inline constexpr QStringView initialising = u"Inicializando...";
+inline constexpr QStringView cardUsesCaption = u"Utilização de Cartões";
+inline constexpr QStringView undoingDates = u"Desfazendo datas anteriores";
+inline constexpr QStringView undoingDate = u"Desfazendo data ";            // + dd/mm/yyyy
+inline constexpr QStringView purgeStartDate = u"Erro fatal A-06";
+inline constexpr QStringView purgeFailed = u"Erro desfazendo data ";       // + dd/mm/yyyy
+inline constexpr QStringView processing = u"Processando...";
+inline constexpr QStringView sortingFiles = u"Organizando arquivos...";
+inline constexpr QStringView processingFile = u"Processando arquivo...";
+inline constexpr QStringView readFile = u"Erro Lendo Registros no arquivo ";  // + the path
+inline constexpr QStringView runDone = u"Processo realizado com sucesso.";
+inline constexpr QStringView filesRead = u"Arquivos lidos : ";
+inline constexpr QStringView elapsed = u"Tempo decorrido: ";
+// No registry row is written for these, so a later run can still import
+// them; the path follows.
+inline constexpr QStringView fileNotRead = u"Arquivo não lido (a primeira linha não é um cabeçalho) ";
+// Nothing of the file stays when its registry row or its rows cannot be
+// written; the file name follows.
+inline constexpr QStringView registryWrite =
+    u"Erro gravando o registro de arquivos importados; nada foi gravado do arquivo ";
+inline constexpr QStringView fileNotImported = u"Erro gravando os movimentos; nada foi gravado do arquivo ";
+
 } // namespace garage::msg

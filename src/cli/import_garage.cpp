@@ -1,0 +1,296 @@
+#include "cli/import_garage.h"
+
+#include "cli/cli_feedback.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "garage_import/garage_file.h"
+#include "platform/db/database.h"
+#include "session/session.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    g_stopRequested = 1;
+    static const char text[] = "\nParada solicitada: o arquivo em andamento será concluído.\n";
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, text, sizeof text - 1);
+}
+
+// Ctrl+C plays "Parar" while it is installed; a second one ends the program.
+class StopOnInterrupt {
+public:
+    StopOnInterrupt()
+    {
+        g_stopRequested = 0;
+        struct sigaction action = {};
+        action.sa_handler = requestStop;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previous);
+    }
+    ~StopOnInterrupt() { sigaction(SIGINT, &m_previous, nullptr); }
+    StopOnInterrupt(const StopOnInterrupt&) = delete;
+    StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
+
+private:
+    struct sigaction m_previous = {};
+};
+
+// Error lines, messages and the log on stderr; a blank error line (the run
+// clearing it) prints nothing, nor a message that repeats the error line.
+class ImportFeedback : public CliFeedback {
+public:
+    explicit ImportFeedback(bool verbose, bool logToStdout = false)
+        : CliFeedback(verbose), m_logToStdout(logToStdout)
+    {
+    }
+    void errorLine(const QString& text) override
+    {
+        m_errorLine = text;
+        if (!text.isEmpty())
+            CliFeedback::errorLine(text);
+    }
+    void message(const QString& text) override
+    {
+        if (text != m_errorLine)
+            CliFeedback::errorLine(text);
+    }
+    void log(const QString& line) override
+    {
+        if (m_logToStdout)
+            out(line);
+        else
+            CliFeedback::log(line);
+    }
+    bool stopRequested() override { return g_stopRequested != 0; }
+
+    // The bar stays on the terminal's last line until something is written
+    // on stderr; the panel goes to stdout, so clear it first.
+    static void clearProgressBar()
+    {
+        if (isatty(fileno(stderr))) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    bool m_logToStdout;
+    QString m_errorLine;
+};
+
+std::optional<garage::KindSet> parseKinds(const QString& text, QString* error)
+{
+    const QStringList kinds = text.split(u',', Qt::SkipEmptyParts);
+    if (kinds.isEmpty()) {
+        *error = u"Informe ao menos um tipo de registro em --kinds (1 a 9)."_s;
+        return std::nullopt;
+    }
+    garage::KindSet set{};
+    for (const QString& k : kinds) {
+        bool ok = false;
+        const int n = k.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 9) {
+            *error = u"Tipo de registro inválido: \"%1\" (use de 1 a 9)."_s.arg(k.trimmed());
+            return std::nullopt;
+        }
+        set[n - 1] = true;
+    }
+    return set;
+}
+
+bool missing(const QHash<QString, QString>& values, std::initializer_list<const char16_t*> names,
+             const QString& command, QString* error)
+{
+    for (const char16_t* name : names) {
+        if (!values.contains(QString::fromUtf16(name))) {
+            *error = u"%1: falta a opção %2."_s.arg(command, QString::fromUtf16(name));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<ImportGarageOptions> parseImportGarage(const QHash<QString, QString>& values, const QStringList& flags,
+                                                     QString* error)
+{
+    if (missing(values, {u"--company", u"--folder", u"--from", u"--to"}, u"import-garage"_s, error))
+        return std::nullopt;
+    ImportGarageOptions o;
+    o.verbose = flags.contains(u"--verbose"_s);
+    const std::optional<int> company = parseCompanyCode(values.value(u"--company"_s), error);
+    if (!company)
+        return std::nullopt;
+    o.company = *company;
+
+    o.folder = values.value(u"--folder"_s);
+    if (!QFileInfo(o.folder).isDir()) {
+        *error = u"Pasta não encontrada: %1"_s.arg(o.folder);
+        return std::nullopt;
+    }
+
+    const auto from = parseDate(values.value(u"--from"_s).trimmed());
+    const auto to = parseDate(values.value(u"--to"_s).trimmed());
+    if (!from || !to) {
+        *error = u"Data inválida: \"%1\" (use DD/MM/AAAA)."_s.arg(values.value(from ? u"--to"_s : u"--from"_s));
+        return std::nullopt;
+    }
+    if (*from > *to) {
+        *error = u"A data inicial é posterior à data final."_s;
+        return std::nullopt;
+    }
+    o.from = *from;
+    o.to = *to;
+
+    if (values.contains(u"--kinds"_s)) {
+        o.kinds = parseKinds(values.value(u"--kinds"_s), error);
+        if (!o.kinds)
+            return std::nullopt;
+    }
+
+    if (values.contains(u"--day-start"_s)) {
+        static const QRegularExpression shape(u"^\\d{2}:\\d{2}:\\d{2}$"_s);
+        const QString text = values.value(u"--day-start"_s).trimmed();
+        const std::optional<db::ClockTime> start = db::ClockTime::parse(text);
+        if (!shape.match(text).hasMatch() || !start || start->hours() > 23) {
+            *error = u"Hora inicial do dia de operação inválida: \"%1\" (use HH:MM:SS)."_s.arg(text);
+            return std::nullopt;
+        }
+        o.dayStart = start;
+    }
+    return o;
+}
+
+int importGarage(const ImportGarageOptions& options, session::Session& session, db::Database& connection,
+                 const QStringList& companies)
+{
+    QString why;
+    if (!selectCompanyByCode(session, connection, companies, options.company, &why)) {
+        err(why);
+        return Failed;
+    }
+
+    garage::ImportParameters parameters;
+    try {
+        parameters = garage::ImportParameters::read(connection);
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    if (options.kinds && (*options.kinds)[1] && parameters.tripsFromGps) {
+        err(u"O tipo 2 (Viagens Realizadas) não pode ser importado: as viagens desta instalação vêm do GPS "
+            u"(P_GPS_EMP diferente de 0 nos Parâmetros Gerais)."_s);
+        return Usage;
+    }
+
+    garage::DayWindow window;
+    if (options.dayStart) {
+        window.operatingDay = true;
+        window.start = options.dayStart;
+    } else {
+        window = garage::dayWindowFromConfig(session.configValue(u"Caixa"_s, u"Fechamento"_s),
+                                             session.configValue(u"Caixa"_s, u"Hora_Inicial_Fechamento_2"_s));
+        if (!window.start) {
+            err(u"Hora_Inicial_Fechamento_2 da seção [Caixa] não é uma hora válida: \"%1\"."_s.arg(
+                session.configValue(u"Caixa"_s, u"Hora_Inicial_Fechamento_2"_s)));
+            return NoConfiguration;
+        }
+    }
+
+    garage::RunOptions run = garage::RunOptions::fromParameters(session, parameters, window);
+    run.action = garage::RunAction::WriteMovement;
+    run.folder = options.folder;
+    run.from = options.from;
+    run.to = options.to;
+    if (options.kinds)
+        run.kinds = *options.kinds;
+
+    ImportFeedback feedback(options.verbose);
+    garage::RunResult result;
+    try {
+        StopOnInterrupt stop;
+        result = garage::ImportRun(connection, run).run(feedback);
+    } catch (const db::Error& e) {
+        ImportFeedback::clearProgressBar();
+        err(e.text());
+        return Failed;
+    }
+    ImportFeedback::clearProgressBar();
+    for (const QString& line : std::as_const(result.panel))
+        out(line);
+    // As a shell reports a run ended by Ctrl+C.
+    return result.stopped ? 130 : Ok;
+}
+
+std::optional<ReadGarageOptions> parseReadGarage(const QHash<QString, QString>& values, const QStringList& flags,
+                                                 QString* error)
+{
+    if (missing(values, {u"--file", u"--action"}, u"read-garage"_s, error))
+        return std::nullopt;
+    ReadGarageOptions o;
+    o.verbose = flags.contains(u"--verbose"_s);
+    o.file = values.value(u"--file"_s);
+    if (!QFileInfo(o.file).isFile()) {
+        *error = u"Arquivo não encontrado: %1"_s.arg(o.file);
+        return std::nullopt;
+    }
+    const QString action = values.value(u"--action"_s).trimmed();
+    if (action == u"states") {
+        o.action = garage::RunAction::ReadStates;
+    } else if (action == u"applications") {
+        o.action = garage::RunAction::ReadApplications;
+    } else {
+        *error = u"Ação inválida: \"%1\" (use states ou applications)."_s.arg(action);
+        return std::nullopt;
+    }
+    return o;
+}
+
+int readGarage(const ReadGarageOptions& options, session::Session& session, db::Database& connection)
+{
+    garage::ImportParameters parameters;
+    try {
+        parameters = garage::ImportParameters::read(connection);
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    garage::RunOptions run = garage::RunOptions::fromParameters(session, parameters, garage::DayWindow{});
+    run.action = options.action;
+    run.file = options.file;
+    // Without a period there is nothing before it to purge.
+    run.daysKept = 0;
+
+    const QFileInfo info(options.file);
+    if (!garage::folderDate(info.path()))
+        err(u"O arquivo não está numa pasta de data (nome terminado em AAAAMMDD) e não é lido: %1"_s.arg(
+            options.file));
+
+    ImportFeedback feedback(options.verbose, true);
+    garage::RunResult result;
+    try {
+        result = garage::ImportRun(connection, run).run(feedback);
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    for (const QString& line : std::as_const(result.panel))
+        err(line);
+    return Ok;
+}
+
+} // namespace cli
