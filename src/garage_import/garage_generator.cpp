@@ -1049,12 +1049,16 @@ QByteArray FileBuilder::build(QMap<QString, qint64>& counts, int& transactions)
 }
 
 // "TG" + company, then the vehicle after the sixth character, or after the
-// validator serial at the thirteenth; the collection date after the fifth
-// "_". Some collection stations prefix "TGS" or "TGM", read as "TG".
+// validator serial at the thirteenth; the company code again right before
+// the fifth "_" and the collection date after it (the movement deletion finds
+// a collection's registry rows by company, one character and date). Some
+// collection stations prefix "TGS" or "TGM", read as "TG"; a second
+// turnstile's file always carries "TGS", so it sorts after its main file and
+// finds the main trips already written.
 QString fileName(const GeneratorOptions& o, const Vehicle& v, const DayPlan& p, QDate date, bool second)
 {
     static const char16_t* const prefixes[] = {u"TGS", u"TGM", u"TG", u"TG"};
-    const QString prefix = QString::fromUtf16(prefixes[(v.index + date.toJulianDay() + (second ? 1 : 0)) % 4]);
+    const QString prefix = second ? u"TGS"_s : QString::fromUtf16(prefixes[(v.index + date.toJulianDay()) % 4]);
     const QString vehicle = QString::number(second ? v.secondTicketing : v.ticketing).rightJustified(5, u'0');
     const QDate collectedOn = date.addDays(p.collection / 86400);
     const int at = p.collection % 86400;
@@ -1064,7 +1068,7 @@ QString fileName(const GeneratorOptions& o, const Vehicle& v, const DayPlan& p, 
     if (v.serialInName)
         head += QString::number(v.validatorSerial + (second ? 1 : 0)).rightJustified(7, u'0');
     return head + u'_' + vehicle + u"_01_"_s + QString::number(1 + v.index % 2).rightJustified(4, u'0') + u'_'
-        + (second ? u'2' : u'1') + u'_' + collectedOn.toString(u"yyyyMMdd"_s) + u'_' + time + u".TXT"_s;
+        + o.companyCode + u'_' + collectedOn.toString(u"yyyyMMdd"_s) + u'_' + time + u".TXT"_s;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -37,12 +37,8 @@ inline constexpr QStringView tripTotal = u"Total de Viagens: ";
 
 // Writing trips and revenue: error line, message box and log, where the
 // S- and I- codes are followed by two blanks and the statement.
-inline constexpr QStringView sameSecondStart = u"Erro fatal G-1 (Viagens) ";   // + the time
-inline constexpr QStringView sameSecondEnd = u"Erro fatal G-2 (Viagens) ";     // + the time
 inline constexpr QStringView tripStartDate = u"(1) Erro no formato de data (";
-inline constexpr QStringView tripStartTime = u"(2) Erro no formato de data (";
 inline constexpr QStringView tripEndDate = u"(3) Erro no formato de data (";
-inline constexpr QStringView tripEndTime = u"(4) Erro no formato de data (";
 inline constexpr QStringView secondTurnstileTrip = u"Erro fatal S-01";
 inline constexpr QStringView tripWrite = u"Erro fatal I-01";
 inline constexpr QStringView secondTurnstileRevenue = u"Erro fatal I-02";

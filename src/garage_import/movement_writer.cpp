@@ -19,11 +19,6 @@ namespace {
 constexpr int kDay = 86400;
 const QString kNoCrew = u"0000000000"_s;
 
-bool isTimeOfDay(db::ClockTime t)
-{
-    return t.totalSeconds() < kDay;
-}
-
 bool hasDriver(const QString& driver)
 {
     return !driver.trimmed().isEmpty();
@@ -307,17 +302,12 @@ std::optional<QList<PlannedTrip>> planTrips(const FileCollector& collector, cons
     }
 
     // Two trips may not start in the same second: the later one moves on.
+    // Times of 24 hours and more are valid on the operating-day clock, so
+    // they move on like any other (refusing them would drop the file's
+    // trips and revenue).
     std::optional<db::ClockTime> previousStart;
     for (TripSlot& s : tripSlots) {
         if (previousStart && s.startTime == *previousStart) {
-            if (!isTimeOfDay(s.startTime)) {
-                reportTrips(feedback, msg::sameSecondStart.toString() + s.startTime.text());
-                return std::nullopt;
-            }
-            if (s.ended && !isTimeOfDay(s.endTime)) {
-                reportTrips(feedback, msg::sameSecondEnd.toString() + s.endTime.text());
-                return std::nullopt;
-            }
             s.startTime = s.startTime + 1;
             if (s.ended)
                 s.endTime = s.endTime + 1;
@@ -353,16 +343,13 @@ std::optional<QList<PlannedTrip>> planTrips(const FileCollector& collector, cons
         t.endDate = s.ended ? s.endDate : s.startDate;
         t.endTime = s.ended ? s.endTime : s.startTime;
 
-        // Times past the day are read on, but said to be unusual.
+        // Times past 24 hours are moments of the next day, not errors: only
+        // a date that is missing is reported.
         const QString start = u"%1)"_s.arg(dateText(s.startDate));
         if (!t.startDate.isValid())
             reportTrips(feedback, msg::tripStartDate.toString() + start);
-        if (!isTimeOfDay(t.startTime))
-            reportTrips(feedback, msg::tripStartTime.toString() + start);
         if (!t.endDate.isValid())
             reportTrips(feedback, msg::tripEndDate.toString() + start);
-        if (!isTimeOfDay(t.endTime))
-            reportTrips(feedback, msg::tripEndTime.toString() + start);
         t.duration = db::ClockTime::fromSeconds(
             int(std::llabs(secondsBetween(t.startDate, t.startTime, t.endDate, t.endTime))));
 

@@ -2,18 +2,23 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace ui {
 namespace {
 
+// Check boxes and radio buttons are entry fields too (Enter moves on rather
+// than toggling); push buttons keep Enter as their click.
 bool isEntryField(QObject* o)
 {
-    return qobject_cast<QLineEdit*>(o) || qobject_cast<QAbstractSpinBox*>(o) || qobject_cast<QComboBox*>(o);
+    return qobject_cast<QLineEdit*>(o) || qobject_cast<QAbstractSpinBox*>(o) || qobject_cast<QComboBox*>(o)
+           || qobject_cast<QCheckBox*>(o) || qobject_cast<QRadioButton*>(o);
 }
 
 bool isEnter(const QKeyEvent* k)

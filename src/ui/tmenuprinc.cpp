@@ -9,6 +9,19 @@
 #include "ui/outside_programs.h"
 #include "ui/splash_picture.h"
 #include "ui/tc_about.h"
+#include "ui/tc_aplicacao.h"
+#include "ui/tc_carroceria.h"
+#include "ui/tc_cod_estatistica.h"
+#include "ui/tc_desenhos.h"
+#include "ui/tc_emissores.h"
+#include "ui/tc_empresa.h"
+#include "ui/tc_func.h"
+#include "ui/tc_funcoes.h"
+#include "ui/tc_msg_validador.h"
+#include "ui/tc_ponto.h"
+#include "ui/tc_sta_validador.h"
+#include "ui/tc_tipo_onibus.h"
+#include "ui/tc_veiculos.h"
 #include "ui/tcheck_tables.h"
 #include "ui/tt_troca_senha.h"
 #include "ui/tgerar_proc3.h"
@@ -30,6 +43,7 @@
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -251,6 +265,27 @@ void TMenuPrinc::registerScreens()
     m_perUseFactories.insert(u"Tgerar_proc3"_s, [this, &db](QWidget* parent) -> QDialog* {
         return new Tgerar_proc3(db, m_session, companies(), parent);
     });
+
+    // The register screens; the command map sets their picker code before.
+    const auto perUse = [this, &db](const QString& screen, auto tag) {
+        using Screen = typename decltype(tag)::type;
+        m_perUseFactories.insert(screen, [this, &db](QWidget* parent) -> QDialog* {
+            return new Screen(db, m_session, parent);
+        });
+    };
+    perUse(u"Tc_veiculos"_s, std::type_identity<Tc_veiculos>{});
+    perUse(u"Tc_carroceria"_s, std::type_identity<Tc_carroceria>{});
+    perUse(u"Tc_func"_s, std::type_identity<Tc_func>{});
+    perUse(u"Tc_aplicacao"_s, std::type_identity<Tc_aplicacao>{});
+    perUse(u"Tc_ponto"_s, std::type_identity<Tc_ponto>{});
+    perUse(u"Tc_msg_validador"_s, std::type_identity<Tc_msg_validador>{});
+    perUse(u"Tc_sta_validador"_s, std::type_identity<Tc_sta_validador>{});
+    perUse(u"Tc_tipo_onibus"_s, std::type_identity<Tc_tipo_onibus>{});
+    perUse(u"Tc_cod_estatistica"_s, std::type_identity<Tc_cod_estatistica>{});
+    perUse(u"Tc_desenhos"_s, std::type_identity<Tc_desenhos>{});
+    perUse(u"Tc_emissores"_s, std::type_identity<Tc_emissores>{});
+    perUse(u"Tc_funcoes"_s, std::type_identity<Tc_funcoes>{});
+    perUse(u"Tc_empresa"_s, std::type_identity<Tc_empresa>{});
 }
 
 void TMenuPrinc::createResidentScreens()

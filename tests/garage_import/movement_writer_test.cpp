@@ -155,11 +155,17 @@ TEST(TripPlan, TripsStartingInTheSameSecondAreMovedApart)
     EXPECT_EQ(trips[2].startTime.text(), u"07:00:02"_s); // against the adjusted start
     EXPECT_EQ(trips[2].endTime.text(), u"07:40:01"_s);
 
-    // a start to move that is not a time of day stops trips and revenue
-    Collected late({comercial(u"24:00:00"_s).bytes(), comercial(u"24:00:00"_s, "0000000999").bytes()});
-    EXPECT_FALSE(planTrips(late.collector, facts(), late.feedback).has_value());
-    EXPECT_EQ(late.feedback.errorLines, QStringList{u"Erro fatal G-1 (Viagens) 24:00:00"_s});
-    EXPECT_EQ(late.feedback.messages.size(), 1);
+    // past midnight on the operating-day clock the same rule applies, and
+    // the file's trips are written, not dropped
+    Collected late({comercial(u"24:00:00"_s).bytes(), placa(u"24:30:00"_s).bytes(),
+                    comercial(u"24:00:00"_s, "0000000999").bytes(), placa(u"25:10:00"_s).bytes()});
+    const auto lateTrips = planTrips(late.collector, facts(), late.feedback);
+    ASSERT_TRUE(lateTrips.has_value());
+    ASSERT_EQ(lateTrips->size(), 2);
+    EXPECT_EQ(lateTrips->at(1).startTime.text(), u"24:00:01"_s);
+    EXPECT_EQ(lateTrips->at(1).duration.text(), u"01:10:00"_s);
+    EXPECT_TRUE(late.feedback.errorLines.isEmpty());
+    EXPECT_TRUE(late.feedback.messages.isEmpty());
 }
 
 TEST(TripPlan, PlaceholderTripsForPassagesWithoutATrip)

@@ -198,9 +198,8 @@ TEST_P(MainWindow, UnbuiltScreensSayTheyAreNotAvailable)
     MessageBoxCloser boxes;
     logIn(*w, u"ADMIN"_s, u"ABC"_s);
     ASSERT_TRUE(w->loggedIn());
-    EXPECT_TRUE(w->runCommand(u"menu201"_s));
+    EXPECT_TRUE(w->runCommand(u"menu306"_s));
     EXPECT_EQ(boxes.texts, QStringList{u"Tela ainda não disponível nesta versão."_s});
-    EXPECT_EQ(m_session.pickerTarget, QChar(u'0'));   // a register from the menu picks for nobody
 }
 
 TEST_P(MainWindow, ParameterPanelSwitchesTablesAndTitle)
