@@ -33,6 +33,25 @@ echo
 echo "== check-tables"
 "$CLI" --ini "$DEMO/zarcovia.INI" check-tables
 echo
+FROM=07/10/2024
+TO=13/10/2024
+echo "== arquivos de garagem: $FROM a $TO, 20 veículos (e cadastros)"
+"$CLI" --ini "$DEMO/zarcovia.INI" generate-garage --folder "$DEMO/garage" --from $FROM --to $TO \
+  --vehicles 20 --seed 1 --registers | tail -n 12
+# The demo site has no GPS service: trips come from the garage files.
+sqlite3 "$DEMO/zarcovia.db" "UPDATE PROPARAM SET P_GPS_EMP = 0 WHERE P_EMP = '001'"
+echo
+echo "== importação (UDPGarage)"
+"$CLI" --ini "$DEMO/zarcovia.INI" import-garage --company 1 --folder "$DEMO/garage" --from $FROM --to $TO \
+  2> "$DEMO/importacao.log"
+echo "(mensagens da importação em $DEMO/importacao.log: $(wc -l < "$DEMO/importacao.log") linhas)"
+echo
+echo "== linhas por tabela"
+for t in PROVIAGE PRORECEI PROUTILI PROTIMEO PROREJEI PROPONTO PROCHECAGEM PRO_PEGADA_LARGADA PROTXT; do
+  printf '  %-20s %8s\n' "$t" "$(sqlite3 "$DEMO/zarcovia.db" "SELECT COUNT(*) FROM $t")"
+done
+
+echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"
