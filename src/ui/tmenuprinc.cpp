@@ -24,6 +24,7 @@
 #include "ui/tc_veiculos.h"
 #include "ui/tcheck_tables.h"
 #include "ui/tt_troca_senha.h"
+#include "ui/tgerar_proc2.h"
 #include "ui/tgerar_proc3.h"
 
 #include <QCloseEvent>
@@ -257,6 +258,9 @@ void TMenuPrinc::registerScreens()
     db::Database& db = *m_startup.connection;
     m_residentFactories.insert(u"Tcheck_tables"_s, [&db](QWidget* parent) -> QWidget* {
         return new Tcheck_tables(db, parent);
+    });
+    m_residentFactories.insert(u"Tgerar_proc2"_s, [this, &db](QWidget* parent) -> QWidget* {
+        return new Tgerar_proc2(db, m_session, companies(), parent);
     });
     m_perUseFactories.insert(u"TT_troca_senha"_s, [this, &db](QWidget* parent) -> QDialog* {
         return new TT_troca_senha(db, m_session, parent);
