@@ -3,6 +3,7 @@
 #include "cli/cli_feedback.h"
 #include "cli/delete_movement.h"
 #include "cli/generate_garage.h"
+#include "cli/import_employees.h"
 #include "cli/import_garage.h"
 #include "platform/db/database.h"
 #include "schema/catalog.h"
@@ -32,7 +33,8 @@ const QStringList kValued = {QStringLiteral("--ini"), QStringLiteral("--admin-us
                              QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--kinds"),
                              QStringLiteral("--folder"), QStringLiteral("--vehicles"), QStringLiteral("--seed"),
                              QStringLiteral("--day-start"), QStringLiteral("--file"), QStringLiteral("--action")};
-const QStringList kFlags = {QStringLiteral("--verbose"), QStringLiteral("--help"), QStringLiteral("--registers")};
+const QStringList kFlags = {QStringLiteral("--verbose"), QStringLiteral("--help"), QStringLiteral("--registers"),
+                            QStringLiteral("--check-only"), QStringLiteral("--by-pis")};
 
 bool parse(const QStringList& args, Options& o, QString* error)
 {
@@ -215,6 +217,10 @@ QString usage()
         "      7 modo socorro, 8 pegada e largada, 9 fiscal libero (padrão: os de P_UDP);\n"
         "      --day-start: dia de operação iniciando nesse horário e encerrando no dia seguinte\n"
         "      (padrão: [Caixa] Fechamento da configuração); Ctrl+C para após o arquivo em andamento\n"
+        "  import-employees --file ARQUIVO [--check-only] [--by-pis] [--company N]\n"
+        "      importa o arquivo texto de rodoviários (layout padrão) para o cadastro de funcionários\n"
+        "      da empresa (padrão: [Empresa] Id da configuração); --check-only somente lê e conta\n"
+        "      (Somente Leitura/Conferência); --by-pis busca por registro e PIS\n"
         "  read-garage --file ARQUIVO --action states|applications\n"
         "      lista as mudanças de estado ou as aplicações de um arquivo TG, sem gravar nada\n"
         "  help\n"
@@ -263,6 +269,17 @@ int run(const QStringList& args, const QString& executablePath)
         if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
             return rc;
         return importGarage(*options, env.session, *env.startup.connection, env.startup.companies);
+    }
+    if (o.command == u"import-employees") {
+        const auto options = parseImportEmployees(o.values, o.flags, &error);
+        if (!options) {
+            err(error);
+            return Usage;
+        }
+        Environment env;
+        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
+            return rc;
+        return importEmployees(*options, env.session, *env.startup.connection, env.startup.companies);
     }
     if (o.command == u"read-garage") {
         const auto options = parseReadGarage(o.values, o.flags, &error);

@@ -25,8 +25,34 @@ inline constexpr QStringView deleteApplication = u"Confirmar Exclusão da Aplica
 inline constexpr QStringView insertStop = u"Confirmar Inclusão do Ponto ?";
 inline constexpr QStringView deleteStop = u"Confirmar Exclusão do Ponto ?";
 
+// Lines.
+inline constexpr QStringView lineCompany = u"Indique a empresa a qual a linha está associada";
+inline constexpr QStringView insertLine = u"Confirmar Inclusão da Linha ?";
+inline constexpr QStringView deleteLine = u"Confirmar Exclusão da Linha ?";
+inline constexpr QStringView percentFormat = u"Formato incompatível para valor em percentual";
+
 // A sibling table whose columns are not the ones its rows are written into by position.
 inline constexpr QStringView unexpectedColumns =
     u"A tabela %1 não tem as colunas esperadas (%2 colunas: %3); nada foi gravado.";
+
+// General parameters.
+inline constexpr QStringView parametersMissing = u"Parâmetros Gerais não encontrado";
+inline constexpr QStringView gpsPhase1 = u"Fase 1: Conexao realizada com sucesso.";
+inline constexpr QStringView gpsPhase2 = u"Fase 2: Tabela aberta sem indice";
+inline constexpr QStringView gpsPhase3 = u"Fase 3: Tabela aberta com indice 1";
+inline constexpr QStringView gpsPhase4 = u"Fase 4: Tabela aberta com indice 2";
+inline constexpr QStringView gpsClosed = u"Conexão fechada.";
+// The stored password is never sent to a server typed after it.
+inline constexpr QStringView gpsRetypePassword =
+    u"O servidor foi alterado: digite novamente a senha antes de testar a conexão.";
+
+// Employee file import.
+inline constexpr QStringView employeesKeptBySibling =
+    u"De acordo com Parâmetros Gerais, a empresa possui o pacote de soluções TORVELO.\r\n"
+    u"Logo, não é permitido importação de funcionários, uma vez que a manutenção de\r\n"
+    u"rodoviários é feita pelo Sistema de Folha de Pagamento.";
+inline constexpr QStringView employeeCountError = u"Erro contando registros do arquivo ";
+inline constexpr QStringView employeeReadError = u"Erro lendo arquivo ";
+inline constexpr QStringView endOfProcessing = u"Fim do Processamento";
 
 } // namespace registers::msg

@@ -17,13 +17,17 @@
 #include "ui/tc_empresa.h"
 #include "ui/tc_func.h"
 #include "ui/tc_funcoes.h"
+#include "ui/tc_linha_pontos.h"
+#include "ui/tc_linhas.h"
 #include "ui/tc_msg_validador.h"
+#include "ui/tc_parametros.h"
 #include "ui/tc_ponto.h"
 #include "ui/tc_sta_validador.h"
 #include "ui/tc_tipo_onibus.h"
 #include "ui/tc_veiculos.h"
 #include "ui/tcheck_tables.h"
 #include "ui/tt_troca_senha.h"
+#include "ui/tgerar_funcionarios.h"
 #include "ui/tgerar_proc2.h"
 #include "ui/tgerar_proc3.h"
 
@@ -282,6 +286,8 @@ void TMenuPrinc::registerScreens()
     perUse(u"Tc_func"_s, std::type_identity<Tc_func>{});
     perUse(u"Tc_aplicacao"_s, std::type_identity<Tc_aplicacao>{});
     perUse(u"Tc_ponto"_s, std::type_identity<Tc_ponto>{});
+    perUse(u"Tc_linhas"_s, std::type_identity<Tc_linhas>{});
+    perUse(u"Tc_linha_pontos"_s, std::type_identity<Tc_linha_pontos>{});
     perUse(u"Tc_msg_validador"_s, std::type_identity<Tc_msg_validador>{});
     perUse(u"Tc_sta_validador"_s, std::type_identity<Tc_sta_validador>{});
     perUse(u"Tc_tipo_onibus"_s, std::type_identity<Tc_tipo_onibus>{});
@@ -290,6 +296,8 @@ void TMenuPrinc::registerScreens()
     perUse(u"Tc_emissores"_s, std::type_identity<Tc_emissores>{});
     perUse(u"Tc_funcoes"_s, std::type_identity<Tc_funcoes>{});
     perUse(u"Tc_empresa"_s, std::type_identity<Tc_empresa>{});
+    perUse(u"Tc_parametros"_s, std::type_identity<Tc_parametros>{});
+    perUse(u"Tgerar_funcionarios"_s, std::type_identity<Tgerar_funcionarios>{});
 }
 
 void TMenuPrinc::createResidentScreens()

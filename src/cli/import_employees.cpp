@@ -1,0 +1,114 @@
+#include "cli/import_employees.h"
+
+#include "cli/cli_feedback.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "platform/db/database.h"
+#include "registers/employee_import.h"
+#include "registers/messages.h"
+#include "session/session.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+namespace {
+
+// The closing message waits for the counters; every other message is one
+// that ended the run, so it goes to stderr at once.
+class EmployeeFeedback : public CliFeedback {
+public:
+    void message(const QString& text) override
+    {
+        if (text == registers::msg::endOfProcessing)
+            m_finished = text;
+        else
+            CliFeedback::errorLine(text);
+    }
+    QString finished() const { return m_finished; }
+
+    // The bar stays on the terminal's last line; take it off before the
+    // counters go to stdout.
+    static void clearProgressBar()
+    {
+        if (isatty(fileno(stderr))) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    QString m_finished;
+};
+
+} // namespace
+
+std::optional<ImportEmployeesOptions> parseImportEmployees(const QHash<QString, QString>& values,
+                                                           const QStringList& flags, QString* error)
+{
+    if (!values.contains(u"--file"_s)) {
+        *error = u"import-employees: falta a opção --file."_s;
+        return std::nullopt;
+    }
+    ImportEmployeesOptions o;
+    o.file = values.value(u"--file"_s);
+    if (!QFileInfo(o.file).isFile()) {
+        *error = u"Arquivo não encontrado: %1"_s.arg(o.file);
+        return std::nullopt;
+    }
+    o.checkOnly = flags.contains(u"--check-only"_s);
+    o.byPis = flags.contains(u"--by-pis"_s);
+    if (values.contains(u"--company"_s)) {
+        o.company = parseCompanyCode(values.value(u"--company"_s), error);
+        if (!o.company)
+            return std::nullopt;
+    }
+    return o;
+}
+
+int importEmployees(const ImportEmployeesOptions& options, session::Session& session, db::Database& connection,
+                    const QStringList& companies)
+{
+    QString why;
+    if (options.company && !selectCompanyByCode(session, connection, companies, *options.company, &why)) {
+        err(why);
+        return Failed;
+    }
+    if (session.companyCode.isEmpty()) {
+        err(u"Nenhuma empresa selecionada: informe --company ou [Empresa] Id na configuração."_s);
+        return Failed;
+    }
+
+    try {
+        if (registers::EmployeeImport::keptBySibling(connection)) {
+            err(registers::msg::employeesKeptBySibling.toString());
+            return Failed;
+        }
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+
+    registers::EmployeeImport::Options run;
+    run.file = options.file;
+    run.company = session.integrationCompanyCode;
+    run.write = !options.checkOnly;
+    run.search = options.byPis ? registers::EmployeeImport::Search::RegistrationAndPis
+                               : registers::EmployeeImport::Search::Registration;
+    EmployeeFeedback feedback;
+    const auto result = registers::EmployeeImport(connection, run).run(feedback);
+    EmployeeFeedback::clearProgressBar();
+    out(u"Lidos: %1"_s.arg(result.counters.read));
+    out(u"Alterados: %1"_s.arg(result.counters.updated));
+    out(u"Registros Incluídos: %1"_s.arg(result.counters.inserted));
+    if (!result.finished)
+        return Failed;
+    out(feedback.finished());
+    return Ok;
+}
+
+} // namespace cli
