@@ -52,10 +52,19 @@ for t in PROVIAGE PRORECEI PROUTILI PROTIMEO PROREJEI PROPONTO PROCHECAGEM PRO_P
 done
 
 echo
+echo "== relatórios da semana em $DEMO/out"
+mkdir -p "$DEMO/out"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_ponto --set dat1=$FROM --set dat2=$TO \
+  --pdf "$DEMO/out/frequencia_tripulacao.pdf"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_timeout --set dat1=$FROM --set dat2=$TO \
+  --pdf "$DEMO/out/ocorrencias_time_out.pdf"
+
+echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"
 echo "  usuário:        DEMO (senha gerada acima)"
+echo "  relatórios:     $DEMO/out/frequencia_tripulacao.pdf, $DEMO/out/ocorrencias_time_out.pdf"
 echo
 echo "Para abrir o programa:"
 echo "  $ROOT/$BUILD/src/app/zarcovia --ini $DEMO/zarcovia.INI"

@@ -5,6 +5,7 @@
 #include "cli/generate_garage.h"
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
+#include "cli/report_command.h"
 #include "platform/db/database.h"
 #include "schema/catalog.h"
 #include "schema/init_db.h"
@@ -25,6 +26,8 @@ struct Options {
     QString command;
     QHash<QString, QString> values;   // --name value
     QStringList flags;                // --name
+    QStringList positional;           // after the command (the report's name)
+    QStringList sets;                 // every --set control=value, in order
 };
 
 // Options that take a value; everything else starting with "--" is a flag.
@@ -32,15 +35,22 @@ const QStringList kValued = {QStringLiteral("--ini"), QStringLiteral("--admin-us
                              QStringLiteral("--admin-password-file"), QStringLiteral("--company"),
                              QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--kinds"),
                              QStringLiteral("--folder"), QStringLiteral("--vehicles"), QStringLiteral("--seed"),
-                             QStringLiteral("--day-start"), QStringLiteral("--file"), QStringLiteral("--action")};
+                             QStringLiteral("--day-start"), QStringLiteral("--file"), QStringLiteral("--action"),
+                             QStringLiteral("--pdf")};
 const QStringList kFlags = {QStringLiteral("--verbose"), QStringLiteral("--help"), QStringLiteral("--registers"),
-                            QStringLiteral("--check-only"), QStringLiteral("--by-pis")};
+                            QStringLiteral("--check-only"), QStringLiteral("--by-pis"), QStringLiteral("--text")};
 
 bool parse(const QStringList& args, Options& o, QString* error)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (kValued.contains(a)) {
+        if (a == u"--set") {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("A opção --set precisa de um valor.");
+                return false;
+            }
+            o.sets << args[++i];
+        } else if (kValued.contains(a)) {
             if (i + 1 >= args.size()) {
                 *error = QStringLiteral("A opção %1 precisa de um valor.").arg(a);
                 return false;
@@ -54,9 +64,13 @@ bool parse(const QStringList& args, Options& o, QString* error)
         } else if (o.command.isEmpty()) {
             o.command = a;
         } else {
-            *error = QStringLiteral("Argumento inesperado: %1").arg(a);
-            return false;
+            o.positional << a;
         }
+    }
+    // Only report takes an argument of its own (the report's name).
+    if (o.command != u"report" && !o.positional.isEmpty()) {
+        *error = QStringLiteral("Argumento inesperado: %1").arg(o.positional.constFirst());
+        return false;
     }
     o.ini = o.values.value(QStringLiteral("--ini"));
     return true;
@@ -223,10 +237,16 @@ QString usage()
         "      (Somente Leitura/Conferência); --by-pis busca por registro e PIS\n"
         "  read-garage --file ARQUIVO --action states|applications\n"
         "      lista as mudanças de estado ou as aplicações de um arquivo TG, sem gravar nada\n"
+        "  report NOME [--company N] [--set controle=valor ...] (--pdf ARQUIVO.pdf | --text)\n"
+        "      emite o relatório como a tela de solicitação NOME o emitiria com esses valores nos\n"
+        "      controles (datas DD/MM/AAAA; lins=12,31 para as linhas; 1/0 para opções e caixas);\n"
+        "      --text escreve o relatório em texto na saída padrão. Relatórios:\n"
+        "%1\n"
         "  help\n"
         "      mostra esta ajuda\n"
         "\n"
-        "Saída: 0 sucesso, 1 falha, 2 configuração não encontrada, 3 falha de conexão, 64 uso incorreto.");
+        "Saída: 0 sucesso, 1 falha, 2 configuração não encontrada, 3 falha de conexão, 64 uso incorreto.")
+        .arg(reportList());
 }
 
 int run(const QStringList& args, const QString& executablePath)
@@ -306,6 +326,17 @@ int run(const QStringList& args, const QString& executablePath)
         if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
             return rc;
         return generateGarage(*options, env.startup.connection.get());
+    }
+    if (o.command == u"report") {
+        const auto options = parseReport(o.positional, o.values, o.sets, o.flags, &error);
+        if (!options) {
+            err(error);
+            return Usage;
+        }
+        Environment env;
+        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
+            return rc;
+        return runReport(*options, env.session, *env.startup.connection, env.startup.companies);
     }
     err(o.command.isEmpty() ? QStringLiteral("Nenhum comando informado.")
                             : QStringLiteral("Comando desconhecido: %1").arg(o.command));

@@ -30,6 +30,11 @@
 #include "ui/tgerar_funcionarios.h"
 #include "ui/tgerar_proc2.h"
 #include "ui/tgerar_proc3.h"
+#include "ui/trec_checagem.h"
+#include "ui/trec_linhas.h"
+#include "ui/trec_ponto.h"
+#include "ui/trec_rejeitados.h"
+#include "ui/trec_timeout.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -298,6 +303,19 @@ void TMenuPrinc::registerScreens()
     perUse(u"Tc_empresa"_s, std::type_identity<Tc_empresa>{});
     perUse(u"Tc_parametros"_s, std::type_identity<Tc_parametros>{});
     perUse(u"Tgerar_funcionarios"_s, std::type_identity<Tgerar_funcionarios>{});
+
+    // The report requests: the company list and the line cache of the login.
+    const auto request = [this, &db](const QString& screen, auto tag) {
+        using Screen = typename decltype(tag)::type;
+        m_perUseFactories.insert(screen, [this, &db](QWidget* parent) -> QDialog* {
+            return new Screen(RequestSetup{db, m_session, companies(), m_lineCache}, parent);
+        });
+    };
+    request(u"Trec_ponto"_s, std::type_identity<Trec_ponto>{});
+    request(u"Trec_timeout"_s, std::type_identity<Trec_timeout>{});
+    request(u"Trec_rejeitados"_s, std::type_identity<Trec_rejeitados>{});
+    request(u"Trec_checagem"_s, std::type_identity<Trec_checagem>{});
+    request(u"Trec_linhas"_s, std::type_identity<Trec_linhas>{});
 }
 
 void TMenuPrinc::createResidentScreens()

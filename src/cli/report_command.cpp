@@ -1,0 +1,111 @@
+#include "cli/report_command.h"
+
+#include "cli/cli_feedback.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "platform/db/database.h"
+#include "platform/report/document.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/text_output.h"
+#include "reports/catalog.h"
+#include "session/line_cache.h"
+#include "session/session.h"
+#include "session/text_helpers.h"
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+std::optional<ReportOptions> parseReport(const QStringList& positional, const QHash<QString, QString>& values,
+                                         const QStringList& sets, const QStringList& flags, QString* error)
+{
+    if (positional.size() != 1) {
+        *error = positional.isEmpty() ? u"report: informe o nome do relatório (por exemplo Trec_timeout)."_s
+                                      : u"report: informe um só relatório."_s;
+        return std::nullopt;
+    }
+    ReportOptions o;
+    const reports::ReportDefinition* definition = reports::findReport(positional.constFirst());
+    if (!definition) {
+        *error = u"Relatório desconhecido: %1\nRelatórios disponíveis:\n%2"_s.arg(positional.constFirst(), reportList());
+        return std::nullopt;
+    }
+    o.name = definition->name;
+    const bool text = flags.contains(u"--text"_s);
+    o.pdf = values.value(u"--pdf"_s);
+    if (text == !o.pdf.isEmpty()) {
+        *error = u"report: use --pdf ARQUIVO ou --text (um dos dois)."_s;
+        return std::nullopt;
+    }
+    for (const QString& s : sets) {
+        if (!s.contains(u'=') || s.section(u'=', 0, 0).trimmed().isEmpty()) {
+            *error = u"report: --set espera controle=valor, não \"%1\"."_s.arg(s);
+            return std::nullopt;
+        }
+    }
+    o.settings = sets;
+    if (values.contains(u"--company"_s)) {
+        o.company = parseCompanyCode(values.value(u"--company"_s), error);
+        if (!o.company)
+            return std::nullopt;
+    }
+    return o;
+}
+
+int runReport(const ReportOptions& options, session::Session& session, db::Database& connection,
+              const QStringList& companies)
+{
+    QString why;
+    if (options.company && !selectCompanyByCode(session, connection, companies, *options.company, &why)) {
+        err(why);
+        return Failed;
+    }
+    const reports::ReportDefinition* definition = reports::findReport(options.name);
+    reports::RequestValues values;
+    for (const QString& s : options.settings) {
+        const QString control = s.section(u'=', 0, 0).trimmed();
+        const QString value = s.section(u'=', 1);
+        if (control == u"lins"_s) {
+            // Line ids as the consult hands them over: five digits.
+            for (const QString& id : value.split(u',', Qt::SkipEmptyParts))
+                values.lineIds << session::text::zeroFill(id, 5);
+        } else {
+            values.set(control, value);
+        }
+    }
+    try {
+        const session::LineCache lineCache = session::LineCache::load(connection);
+        const reports::ReportContext context{connection, session, lineCache};
+        const report::Document document(definition->build(context, values));
+        if (options.pdf.isEmpty()) {
+            // The text ends with its own line break.
+            const QByteArray text = report::documentText(document).toUtf8();
+            std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+            return Ok;
+        }
+        if (!report::writePdf(document, options.pdf, &why)) {
+            err(why);
+            return Failed;
+        }
+        out(u"%1: %2 página(s) gravada(s) em %3"_s.arg(definition->caption).arg(document.pageCount()).arg(options.pdf));
+        return Ok;
+    } catch (const reports::RequestError& e) {
+        err(e.message());
+        return Usage;
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+}
+
+QString reportList()
+{
+    QStringList lines;
+    for (const reports::ReportDefinition& d : reports::reportCatalog())
+        lines << u"    %1  \"%2\"\n        controles: %3"_s.arg(d.name, d.caption, d.controls);
+    return lines.join(u'\n');
+}
+
+} // namespace cli

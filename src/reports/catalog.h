@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/report/report.h"
+#include "reports/request.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace reports {
+
+// One report as the request screen and the command-line program run it.
+struct ReportDefinition {
+    QString name;      // the request screen's name, "Trec_timeout"
+    QString caption;   // the request screen's caption
+    QString controls;  // the controls it reads, for the command-line help
+    std::function<report::Report(const ReportContext&, const RequestValues&)> build;
+};
+
+// Every report built so far, in menu order.
+const std::vector<ReportDefinition>& reportCatalog();
+const ReportDefinition* findReport(const QString& name);
+
+} // namespace reports

@@ -1,0 +1,463 @@
+#include "reports/event_listings.h"
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/report/standard_header.h"
+#include "reports/lookups.h"
+#include "reports/query_filter.h"
+#include "session/session.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace reports {
+
+namespace {
+
+// ---- the listing core ---------------------------------------------------------
+
+// One event as read: every selected column's text (right-trimmed; numbers
+// as digits; empty for NULL) and the event's day.
+struct Record {
+    QHash<QString, QString> values;
+    QDate day;
+    QString operator[](const QString& column) const { return values.value(column); }
+};
+
+// What sets one listing apart; querying and printing are runListing's.
+struct Listing {
+    QString title;
+    QString from;               // the table and its join
+    QStringList select;
+    QStringList numeric;        // the selected columns that hold numbers
+    QString company, date, hour, vehicle;
+    QString line;               // filtered in the query; empty when the row's line is derived
+    struct Range {
+        QString column;
+        RangeKind kind;
+        TypedRange typed;
+    };
+    std::vector<Range> ranges;
+    std::vector<std::pair<QString, QString>> equals;
+    QStringList orderKey;       // empty: by date, time and vehicle
+    std::vector<report::Column> columns;
+    // The row's cells in column order; nothing leaves the row out.
+    std::function<std::optional<QStringList>(const Record&)> cells;
+};
+
+struct ColumnSpec {
+    QString title;
+    int characters;
+    report::Align align = report::Align::Left;
+};
+
+// Columns side by side across the landscape page: each as wide as its
+// widest value at 2 mm a character, the room left shared out between them
+// (2 to 6 mm, whole characters), so the plain-text rendering lines up too.
+std::vector<report::Column> layColumns(const report::PageSetup& page, const std::vector<ColumnSpec>& specs)
+{
+    double used = 0;
+    for (const ColumnSpec& s : specs)
+        used += s.characters * 2.0;
+    const double room = specs.size() > 1 ? (page.bodyWidth() - used) / double(specs.size() - 1) : 0.0;
+    const double gap = std::clamp(2.0 * std::floor(room / 2.0), 2.0, 6.0);
+    std::vector<report::Column> columns;
+    double x = 0;
+    for (const ColumnSpec& s : specs) {
+        columns.push_back({s.title, x, s.characters * 2.0, s.align});
+        x += s.characters * 2.0 + gap;
+    }
+    return columns;
+}
+
+// The six leading columns every listing shares.
+std::vector<ColumnSpec> leadingColumns()
+{
+    return {{u"DATA"_s, 10}, {u"HORA"_s, 8},       {u"VEICULO"_s, 10},
+            {u"LINHA"_s, 5}, {u"MOTORISTA"_s, 10}, {u"COBRADOR"_s, 10}};
+}
+
+QStringList orderBy(const Listing& l)
+{
+    QStringList order{l.company};
+    if (l.orderKey.isEmpty())
+        order << l.date << l.hour << l.vehicle;
+    else
+        order << l.orderKey << l.date << l.hour;
+    return order;
+}
+
+report::Report runListing(const ReportContext& context, const Listing& l, const QDate& from, const QDate& to,
+                          const QStringList& lineIds)
+{
+    QueryFilter filter;
+    filter.equals(l.company, context.session.companyCode).period(l.date, from, to);
+    if (!l.line.isEmpty())
+        filter.lines(l.line, lineIds);
+    for (const Listing::Range& r : l.ranges)
+        filter.range(r.column, r.kind, r.typed.first, r.typed.last);
+    for (const auto& [column, value] : l.equals)
+        filter.equals(column, value);
+
+    const QString sql = u"SELECT "_s + l.select.join(u", "_s) + u" FROM "_s + l.from + filter.where()
+                        + u" ORDER BY "_s + orderBy(l).join(u", "_s);
+    db::Query q = context.db.prepare(sql);
+    filter.bind(q);
+    q.exec();
+    // Every event is read before any is printed: the checkpoints read trips
+    // meanwhile, and PostgreSQL keeps one result open at a time.
+    std::vector<Record> records;
+    while (q.next()) {
+        Record record;
+        for (const QString& column : l.select) {
+            if (column == l.date)
+                record.day = q.date(column);
+            else if (q.isNull(column))
+                record.values.insert(column, QString());
+            else if (l.numeric.contains(column))
+                record.values.insert(column, QString::number(q.integer(column)));
+            else
+                record.values.insert(column, q.text(column));
+        }
+        records.push_back(std::move(record));
+    }
+
+    const auto pattern = context.session.displayPattern();
+    report::Report r;
+    r.page = report::PageSetup::landscape();
+    r.title = l.title;
+    r.pageHeader = report::standardPageHeader(
+        r.page, context.session.companyName,
+        u"%1 no Período de %2 a %3"_s.arg(l.title, pattern.format(from), pattern.format(to)), l.columns);
+    for (const Record& record : records) {
+        const std::optional<QStringList> cells = l.cells(record);
+        if (!cells)
+            continue;
+        report::Band band(report::BandKind::Detail, report::DetailHeight);
+        for (std::size_t i = 0; i < l.columns.size() && i < std::size_t(cells->size()); ++i)
+            band.text(l.columns[i], cells->at(qsizetype(i)));
+        r.add(std::move(band));
+    }
+    r.add(report::standardSummary(r.page));
+    return r;
+}
+
+// ---- cells ---------------------------------------------------------------------
+
+// "0000000000" is nobody.
+QString crewText(const QString& code)
+{
+    return code == u"0000000000"_s ? QString() : code;
+}
+
+// Date, time, vehicle, line, driver and, when someone else, conductor.
+QStringList leadingCells(const Record& r, const ReportContext& context, const QString& prefix,
+                         const QString& lineText)
+{
+    const QString driver = r[prefix + u"MOT"_s];
+    const QString conductor = r[prefix + u"COB"_s];
+    return {context.session.displayPattern().format(r.day),
+            r[prefix + u"HOR"_s],
+            r[prefix + u"CAR"_s],
+            lineText,
+            crewText(driver),
+            conductor == driver ? QString() : crewText(conductor)};
+}
+
+QString lineCell(const ReportContext& context, const QString& lineCode)
+{
+    return lineCode.isEmpty() ? QString() : lineLabel(context.lineCache, lineCode).trimmed();
+}
+
+// The common columns of a movement table with `prefix` (T_, R_, C_).
+void setCommonColumns(Listing& l, const QString& prefix)
+{
+    l.company = prefix + u"EMP"_s;
+    l.date = prefix + u"DAT"_s;
+    l.hour = prefix + u"HOR"_s;
+    l.vehicle = prefix + u"CAR"_s;
+}
+
+// ---- checkpoint lines ------------------------------------------------------------
+
+// The line a vehicle was running at a moment of a day: that of the last
+// trip group started by then. Each vehicle and day is read once.
+class TripLines {
+public:
+    TripLines(db::Database& db, const QString& tripTable, QString company)
+        : m_db(db), m_table(tripTable), m_company(std::move(company))
+    {
+    }
+
+    QString lineAt(const QString& vehicle, const QDate& day, const QString& hour)
+    {
+        if (vehicle.isEmpty() || !day.isValid())
+            return {};
+        const QString key = vehicle + u'|' + day.toString(Qt::ISODate);
+        auto it = m_trips.find(key);
+        if (it == m_trips.end())
+            it = m_trips.insert(key, read(vehicle, day));
+        QString line;
+        // Starts are "HH:MM:SS" on the operating-day clock: text order is time order.
+        for (const auto& [start, lineCode] : std::as_const(*it)) {
+            if (start > hour)
+                break;
+            line = lineCode;
+        }
+        return line;
+    }
+
+private:
+    QList<std::pair<QString, QString>> read(const QString& vehicle, const QDate& day)
+    {
+        auto q = m_db.prepare(u"SELECT PV_HOR, PV_LIN FROM "_s + m_table
+                              + u" WHERE PV_EMP = :emp AND PV_CAR = :car AND PV_DAT = :dat"
+                                u" ORDER BY PV_EMP, PV_CAR, PV_DAT, PV_HOR, PV_SEQ"_s);
+        q.bind(u":emp"_s, m_company).bind(u":car"_s, vehicle).bind(u":dat"_s, day).exec();
+        QList<std::pair<QString, QString>> trips;
+        while (q.next())
+            trips.append({q.text(u"PV_HOR"_s), q.text(u"PV_LIN"_s)});
+        return trips;
+    }
+
+    db::Database& m_db;
+    QString m_table;   // the session's trip table, one of a fixed set of names
+    QString m_company;
+    QHash<QString, QList<std::pair<QString, QString>>> m_trips;
+};
+
+// ---- criteria helpers -------------------------------------------------------------
+
+TypedRange typedRange(const RequestValues& values, const QString& first, const QString& last)
+{
+    return {values.text(first), values.text(last)};
+}
+
+// Index of the ticked option of o1…on.
+int orderIndex(const RequestValues& values, int count)
+{
+    QStringList options;
+    for (int i = 1; i <= count; ++i)
+        options << u"o%1"_s.arg(i);
+    return int(options.indexOf(values.choice(options)));
+}
+
+QString switchText(const QString& stored)
+{
+    if (stored == u"01"_s)
+        return u"1"_s;
+    if (stored == u"02"_s)
+        return u"2"_s;
+    if (stored == u"03"_s)
+        return u"1 e 2"_s;
+    return {};
+}
+
+} // namespace
+
+// ---- time-outs ----------------------------------------------------------------------
+
+Tqr_timeout::Criteria Tqr_timeout::criteria(const RequestValues& values, const session::Session& session)
+{
+    Criteria c;
+    c.from = values.requiredDate(u"dat1"_s, session);
+    c.to = values.requiredDate(u"dat2"_s, session);
+    c.vehicles = typedRange(values, u"car1"_s, u"car2"_s);
+    c.cards = typedRange(values, u"c1"_s, u"c2"_s);
+    c.drivers = typedRange(values, u"mot1"_s, u"mot2"_s);
+    c.conductors = typedRange(values, u"cob1"_s, u"cob2"_s);
+    c.applications = typedRange(values, u"apl1"_s, u"apl2"_s);
+    c.lineIds = values.lineIds;
+    const QString swith = values.text(u"swith"_s);
+    if (swith == u"1"_s)
+        c.switchFilter = Switch::One;
+    else if (swith == u"2"_s)
+        c.switchFilter = Switch::Two;
+    else if (swith == u"1 e 2"_s)
+        c.switchFilter = Switch::OneAndTwo;
+    else if (swith.isEmpty() || swith == u"todos"_s)
+        c.switchFilter = Switch::All;
+    else
+        throw RequestError(u"\"%1\" não é uma opção de Swith (1, 2, 1 e 2, todos)."_s.arg(swith));
+    c.order = Order(orderIndex(values, 7));
+    return c;
+}
+
+report::Report Tqr_timeout::build(const ReportContext& context, const Criteria& criteria)
+{
+    Listing l;
+    l.title = u"Emissão das Ocorrências de Time-Out"_s;
+    l.from = u"PROTIMEO INNER JOIN APLICACOES ON A_COD = T_APL"_s;
+    l.select = {u"T_DAT"_s, u"T_HOR"_s, u"T_CAR"_s,    u"T_LIN"_s,    u"T_MOT"_s, u"T_COB"_s,
+                u"T_APL"_s, u"A_DESC"_s, u"T_CARTAO"_s, u"T_SWI"_s};
+    setCommonColumns(l, u"T_"_s);
+    l.line = u"T_LIN"_s;
+    l.ranges = {{u"T_CAR"_s, RangeKind::Vehicle, criteria.vehicles},
+                {u"T_CARTAO"_s, RangeKind::Card, criteria.cards},
+                {u"T_MOT"_s, RangeKind::Crew, criteria.drivers},
+                {u"T_COB"_s, RangeKind::Crew, criteria.conductors},
+                {u"T_APL"_s, RangeKind::Number, criteria.applications}};
+    switch (criteria.switchFilter) {
+    case Switch::One: l.equals.emplace_back(u"T_SWI"_s, u"01"_s); break;
+    case Switch::Two: l.equals.emplace_back(u"T_SWI"_s, u"02"_s); break;
+    case Switch::OneAndTwo: l.equals.emplace_back(u"T_SWI"_s, u"03"_s); break;
+    case Switch::All: break;
+    }
+    switch (criteria.order) {
+    case Order::Date: break;
+    case Order::Vehicle: l.orderKey = {u"T_CAR"_s}; break;
+    case Order::Line: l.orderKey = {u"T_LIN"_s}; break;
+    case Order::Card: l.orderKey = {u"T_CARTAO"_s}; break;
+    case Order::Driver: l.orderKey = {u"T_MOT"_s}; break;
+    case Order::Conductor: l.orderKey = {u"T_COB"_s}; break;
+    case Order::Application: l.orderKey = {u"T_APL"_s}; break;
+    }
+    auto specs = leadingColumns();
+    specs.insert(specs.end(), {{u"COD"_s, 5, report::Align::Right},
+                               {u"DESCRIÇÃO"_s, 20},
+                               {u"CARTÃO"_s, 16},
+                               {u"SWITCH"_s, 6}});
+    l.columns = layColumns(report::PageSetup::landscape(), specs);
+    l.numeric = {u"T_APL"_s};
+    l.cells = [&context](const Record& r) -> std::optional<QStringList> {
+        QStringList cells = leadingCells(r, context, u"T_"_s, lineCell(context, r[u"T_LIN"_s]));
+        cells << r[u"T_APL"_s] << r[u"A_DESC"_s] << r[u"T_CARTAO"_s] << switchText(r[u"T_SWI"_s]);
+        return cells;
+    };
+    return runListing(context, l, criteria.from, criteria.to, criteria.lineIds);
+}
+
+// ---- rejected cards --------------------------------------------------------------------
+
+Tqr_rejeitados::Criteria Tqr_rejeitados::criteria(const RequestValues& values, const session::Session& session)
+{
+    Criteria c;
+    c.from = values.requiredDate(u"dat1"_s, session);
+    c.to = values.requiredDate(u"dat2"_s, session);
+    c.vehicles = typedRange(values, u"car1"_s, u"car2"_s);
+    c.cards = typedRange(values, u"c1"_s, u"c2"_s);
+    c.drivers = typedRange(values, u"mot1"_s, u"mot2"_s);
+    c.conductors = typedRange(values, u"cob1"_s, u"cob2"_s);
+    c.applications = typedRange(values, u"apl1"_s, u"apl2"_s);
+    c.errors = typedRange(values, u"err1"_s, u"err2"_s);
+    c.lineIds = values.lineIds;
+    c.order = Order(orderIndex(values, 8));
+    return c;
+}
+
+report::Report Tqr_rejeitados::build(const ReportContext& context, const Criteria& criteria)
+{
+    Listing l;
+    l.title = u"Cartões Rejeitados"_s;
+    l.from = u"PROREJEI INNER JOIN MENSAGENS_VALIDADOR ON MV_COD = R_ERRO"_s;
+    l.select = {u"R_DAT"_s, u"R_HOR"_s,    u"R_CAR"_s,  u"R_LIN"_s, u"R_MOT"_s,
+                u"R_COB"_s, u"R_APL"_s, u"R_CARTAO"_s, u"R_ERRO"_s, u"MV_DESC"_s};
+    setCommonColumns(l, u"R_"_s);
+    l.line = u"R_LIN"_s;
+    l.ranges = {{u"R_CAR"_s, RangeKind::Vehicle, criteria.vehicles},
+                {u"R_CARTAO"_s, RangeKind::Card, criteria.cards},
+                {u"R_MOT"_s, RangeKind::Crew, criteria.drivers},
+                {u"R_COB"_s, RangeKind::Crew, criteria.conductors},
+                {u"R_APL"_s, RangeKind::Number, criteria.applications},
+                {u"R_ERRO"_s, RangeKind::Number, criteria.errors}};
+    switch (criteria.order) {
+    case Order::Date: break;
+    case Order::Vehicle: l.orderKey = {u"R_CAR"_s}; break;
+    case Order::Line: l.orderKey = {u"R_LIN"_s}; break;
+    case Order::Card: l.orderKey = {u"R_CARTAO"_s}; break;
+    case Order::Driver: l.orderKey = {u"R_MOT"_s}; break;
+    case Order::Conductor: l.orderKey = {u"R_COB"_s}; break;
+    case Order::Application: l.orderKey = {u"R_APL"_s}; break;
+    case Order::Error: l.orderKey = {u"R_ERRO"_s}; break;
+    }
+    auto specs = leadingColumns();
+    specs.insert(specs.end(), {{u"APL"_s, 5, report::Align::Right},
+                               {u"CARTÃO"_s, 16},
+                               {u"ERRO"_s, 5, report::Align::Right},
+                               {u"DESCRIÇÃO"_s, 50}});
+    l.columns = layColumns(report::PageSetup::landscape(), specs);
+    l.numeric = {u"R_APL"_s, u"R_ERRO"_s};
+    l.cells = [&context](const Record& r) -> std::optional<QStringList> {
+        QStringList cells = leadingCells(r, context, u"R_"_s, lineCell(context, r[u"R_LIN"_s]));
+        cells << r[u"R_APL"_s] << r[u"R_CARTAO"_s] << r[u"R_ERRO"_s] << r[u"MV_DESC"_s];
+        return cells;
+    };
+    return runListing(context, l, criteria.from, criteria.to, criteria.lineIds);
+}
+
+// ---- checkpoints -----------------------------------------------------------------------
+
+Tqr_checagem::Criteria Tqr_checagem::criteria(const RequestValues& values, const session::Session& session)
+{
+    Criteria c;
+    c.from = values.requiredDate(u"dat1"_s, session);
+    c.to = values.requiredDate(u"dat2"_s, session);
+    c.vehicles = typedRange(values, u"car1"_s, u"car2"_s);
+    c.inspectors = typedRange(values, u"fis1"_s, u"fis2"_s);
+    c.drivers = typedRange(values, u"mot1"_s, u"mot2"_s);
+    c.conductors = typedRange(values, u"cob1"_s, u"cob2"_s);
+    c.lineIds = values.lineIds;
+    c.order = Order(orderIndex(values, 5));
+    return c;
+}
+
+report::Report Tqr_checagem::build(const ReportContext& context, const Criteria& criteria)
+{
+    Listing l;
+    l.title = u"Pontos de Checagem (Checkpoint)"_s;
+    l.from = u"PROCHECAGEM"_s;
+    l.select = {u"C_DAT"_s, u"C_HOR"_s, u"C_CAR"_s, u"C_MOT"_s, u"C_COB"_s, u"C_OPE"_s, u"C_CARTAO"_s};
+    setCommonColumns(l, u"C_"_s);
+    l.ranges = {{u"C_CAR"_s, RangeKind::Vehicle, criteria.vehicles},
+                {u"C_OPE"_s, RangeKind::Crew, criteria.inspectors},
+                {u"C_MOT"_s, RangeKind::Crew, criteria.drivers},
+                {u"C_COB"_s, RangeKind::Crew, criteria.conductors}};
+    switch (criteria.order) {
+    case Order::Date: break;
+    case Order::Vehicle: l.orderKey = {u"C_CAR"_s}; break;
+    case Order::Inspector: l.orderKey = {u"C_OPE"_s}; break;
+    case Order::Driver: l.orderKey = {u"C_MOT"_s}; break;
+    case Order::Conductor: l.orderKey = {u"C_COB"_s}; break;
+    }
+    auto specs = leadingColumns();
+    specs.insert(specs.end(), {{u"FISCAL"_s, 10}, {u"CARTÃO"_s, 16}});
+    l.columns = layColumns(report::PageSetup::landscape(), specs);
+
+    TripLines trips(context.db, context.session.tripTable(), context.session.companyCode);
+    const QStringList& chosen = criteria.lineIds;
+    l.cells = [&](const Record& r) -> std::optional<QStringList> {
+        const QString line = trips.lineAt(r[u"C_CAR"_s], r.day, r[u"C_HOR"_s]);
+        // Without a trip there is no line to judge: the checkpoint stays.
+        if (!line.isEmpty() && !chosen.isEmpty() && !chosen.contains(line))
+            return std::nullopt;
+        QStringList cells = leadingCells(r, context, u"C_"_s, lineCell(context, line));
+        cells << r[u"C_OPE"_s] << r[u"C_CARTAO"_s];
+        return cells;
+    };
+    return runListing(context, l, criteria.from, criteria.to, criteria.lineIds);
+}
+
+// ---- request entry points ----------------------------------------------------------------
+
+report::Report trecTimeout(const ReportContext& context, const RequestValues& values)
+{
+    return Tqr_timeout::build(context, Tqr_timeout::criteria(values, context.session));
+}
+
+report::Report trecRejeitados(const ReportContext& context, const RequestValues& values)
+{
+    return Tqr_rejeitados::build(context, Tqr_rejeitados::criteria(values, context.session));
+}
+
+report::Report trecChecagem(const ReportContext& context, const RequestValues& values)
+{
+    return Tqr_checagem::build(context, Tqr_checagem::criteria(values, context.session));
+}
+
+} // namespace reports

@@ -1,0 +1,50 @@
+#include "ui/trec_ponto.h"
+
+#include "reports/tqr_ponto.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+Trec_ponto::Trec_ponto(const RequestSetup& setup, QWidget* parent)
+    : RequestScreen(setup, u"Trec_ponto"_s, u"Frequencia Diária da Tripulação"_s, reports::trecPonto, parent)
+{
+    addDate(u"dat1"_s, u"Data Inicial:"_s);
+    addDate(u"dat2"_s, u"Data Final:"_s, true);
+    addRange(u"fun1"_s, u"Funcionário Inicial:"_s, u"fun2"_s, u"Funcionário Final:"_s, 10, Lookup::Employees,
+             u'F', u'G');
+    addLines(u'D');
+
+    auto* options = new QHBoxLayout;
+    body()->addLayout(options);
+
+    QGroupBox* workload = addOptions(u"Carga Horária:"_s,
+                                     {{u"cg0"_s, u"<Todos>"_s},
+                                      {u"cgs"_s, u"Carga horária superior a"_s},
+                                      {u"cgi"_s, u"Carga horária inferior a"_s}},
+                                     options);
+    // The hours go under the choices they qualify.
+    auto* hours = new QLineEdit(workload);
+    hours->setObjectName(u"cg1"_s);
+    hours->setInputMask(u"99:99"_s);
+    hours->setMaximumWidth(hours->fontMetrics().horizontalAdvance(u"00:000"_s) + 16);
+    workload->layout()->addWidget(hours);
+
+    addOptions(u" Ordem "_s,
+               {{u"o1"_s, u"Por data e hora"_s}, {u"o2"_s, u"Por Registro"_s}, {u"o3"_s, u"Por Função e Registro"_s}},
+               options);
+
+    auto* functions = new QGroupBox(u" Função "_s, this);
+    auto* functionsLayout = new QVBoxLayout(functions);
+    addCheck(u"f1"_s, u"Motorista"_s, functionsLayout)->setChecked(true);
+    addCheck(u"f2"_s, u"Cobrador"_s, functionsLayout)->setChecked(true);
+    functionsLayout->addStretch(1);
+    options->addWidget(functions);
+
+    finish();
+}

@@ -1,0 +1,251 @@
+// The request machinery every report screen is made of: the enabling rule of
+// the buttons, the company chooser, the lookups handing values back, the
+// values a run reads, and a run that ends with a message and no report.
+#include "platform/db/query.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/report.h"
+#include "platform/report/standard_header.h"
+#include "session/line_cache.h"
+#include "session/session.h"
+#include "support/initialized_database.h"
+#include "support/message_boxes.h"
+#include "ui/picker.h"
+#include "ui/request_screen.h"
+#include "ui/tc_veiculos.h"
+#include "ui/tcon_linha2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using testing_support::InitializedDatabaseTest;
+using testing_support::MessageBoxCloser;
+
+namespace {
+
+// Acts on the first modal window of type T that opens.
+template <typename T>
+class OnModal {
+public:
+    explicit OnModal(std::function<void(T&)> act)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && !m_done) {
+                m_done = true;
+                act(*w);
+            }
+        });
+        m_timer.start(10);
+    }
+    bool ran() const { return m_done; }
+
+private:
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+// A request laid out with every kind of control the machinery offers.
+class SampleRequest : public RequestScreen {
+public:
+    SampleRequest(const RequestSetup& setup, Build build) : RequestScreen(setup, u"Trec_amostra"_s, u"Amostra"_s, std::move(build))
+    {
+        addDate(u"dat1"_s, u"Data Inicial:"_s);
+        addDate(u"dat2"_s, u"Data Final:"_s, true);
+        addRange(u"car1"_s, u"Veículo Inicial:"_s, u"car2"_s, u"Veículo Final:"_s, 10, Lookup::Vehicles, u'K', u'L');
+        addRange(u"mot1"_s, u"Motorista Inicial:"_s, u"mot2"_s, u"Motorista Final:"_s, 10, Lookup::Employees, u'M', u'N');
+        addCardRange(u"c1"_s, u"Cartão Inicial:"_s, u"c2"_s, u"Cartão Final:"_s);
+        addLines(u'D');
+        addOptions(u" Ordem "_s, {{u"o1"_s, u"Por data"_s}, {u"o2"_s, u"Por Veículo"_s}});
+        addCheck(u"pagantes"_s, u"Somente Pagantes:"_s);
+        finish();
+    }
+};
+
+class RequestScreens : public InitializedDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        InitializedDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        database().exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
+                        u"VALUES (1, 1, 'Viação Central', '001')"_s);
+        database().exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
+                        u"VALUES (2, 2, 'Expresso Sul', '002')"_s);
+        m_session.setCompany(1, u"Viação Central"_s, u"001"_s, 1, {});
+        m_session.pickerTarget = u'0';
+    }
+
+    SampleRequest& open(RequestScreen::Build build = {})
+    {
+        if (!build)
+            build = [this](const reports::ReportContext&, const reports::RequestValues& v) {
+                m_ran = v;
+                return report::Report{};
+            };
+        m_screen = std::make_unique<SampleRequest>(RequestSetup{database(), m_session, m_companies, m_cache}, build);
+        m_screen->show();
+        QApplication::setActiveWindow(m_screen.get());
+        QApplication::processEvents();
+        return *m_screen;
+    }
+
+    template <typename T = QLineEdit>
+    T* field(const QString& name) { return m_screen->findChild<T*>(name); }
+
+    QStringList m_companies{u"  1 Viação Central"_s, u"  2 Expresso Sul"_s};
+    session::LineCache m_cache;
+    session::Session m_session;
+    std::unique_ptr<SampleRequest> m_screen;
+    std::optional<reports::RequestValues> m_ran;
+};
+
+TEST_P(RequestScreens, ButtonsWaitForEveryDate)
+{
+    SampleRequest& w = open();
+    EXPECT_EQ(QApplication::focusWidget(), field(u"dat1"_s)) << "the focus starts on the first date";
+    EXPECT_FALSE(w.visualizar()->isEnabled());
+    EXPECT_FALSE(w.imprimir()->isEnabled());
+    EXPECT_EQ(w.visualizar()->text(), u"&Visualizar"_s);
+    EXPECT_EQ(w.imprimir()->text(), u"&Imprimir"_s);
+
+    field(u"dat1"_s)->setText(u"07/10/2024"_s);
+    field(u"car1"_s)->setFocus();
+    EXPECT_FALSE(w.visualizar()->isEnabled()) << "dat2 is still empty";
+
+    field(u"dat2"_s)->setText(u"13/10/2024"_s);
+    field(u"car1"_s)->setFocus();
+    EXPECT_TRUE(w.visualizar()->isEnabled());
+    EXPECT_TRUE(w.imprimir()->isEnabled());
+
+    field(u"dat1"_s)->clear();
+    EXPECT_FALSE(w.visualizar()->isEnabled());
+}
+
+TEST_P(RequestScreens, ChoosingACompanyMovesTheSession)
+{
+    SampleRequest& w = open();
+    EXPECT_EQ(w.todas_empresas()->currentIndex(), 0);
+    QSignalSpy moved(&m_session, &session::Session::companyChanged);
+    w.todas_empresas()->setCurrentIndex(1);
+    emit w.todas_empresas()->activated(1);
+    EXPECT_EQ(m_session.companyCode, u"002"_s);
+    EXPECT_EQ(m_session.companyName, u"Expresso Sul"_s);
+    EXPECT_EQ(m_session.integrationCompanyCode, u"002"_s);
+    EXPECT_EQ(moved.count(), 1) << "the main window's status bar follows the signal";
+}
+
+TEST_P(RequestScreens, ValuesARunReads)
+{
+    SampleRequest& w = open();
+    field(u"dat1"_s)->setText(u"07/10/2024"_s);
+    field(u"dat2"_s)->setText(u"13/10/2024"_s);
+    field(u"car1"_s)->setText(u"123"_s);
+    field(u"c1"_s)->setText(u"01.02.00001234-5"_s);
+    field<QRadioButton>(u"o2"_s)->setChecked(true);
+    field<QCheckBox>(u"pagantes"_s)->setChecked(true);
+    field<QListWidget>(u"lins"_s)->addItems({u"012A  Centro"_s.leftJustified(57) + u"00012"_s,
+                                            u"031   Bairro"_s.leftJustified(57) + u"00031"_s});
+
+    const reports::RequestValues v = w.values();
+    EXPECT_EQ(v.text(u"dat1"_s), u"07/10/2024"_s);
+    EXPECT_EQ(v.text(u"car1"_s), u"123"_s);
+    EXPECT_EQ(v.text(u"car2"_s), QString());
+    EXPECT_EQ(v.text(u"c1"_s), u"01.02.00001234-5"_s);
+    EXPECT_TRUE(reports::onlyMask(v.text(u"c2"_s))) << v.text(u"c2"_s).toStdString();
+    EXPECT_EQ(v.choice({u"o1"_s, u"o2"_s}), u"o2"_s);
+    EXPECT_TRUE(v.checked(u"pagantes"_s));
+    EXPECT_EQ(v.lineIds, (QStringList{u"00012"_s, u"00031"_s}));
+    EXPECT_FALSE(v.has(u"todas_empresas"_s)) << "the company is the session's, not a criterion";
+
+    MessageBoxCloser boxes;
+    OnModal<report::PreviewWindow> preview([](report::PreviewWindow& p) { p.reject(); });
+    w.visualizarClick();
+    EXPECT_TRUE(preview.ran());
+    ASSERT_TRUE(m_ran.has_value());
+    EXPECT_EQ(m_ran->lineIds, v.lineIds);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+}
+
+TEST_P(RequestScreens, ARunThatFailsShowsItsMessageAndNoReport)
+{
+    const struct { std::function<void()> fail; QString message; } cases[] = {
+        {[] { throw reports::RequestError(u"Selecione pelo menos uma função"_s); }, u"Selecione pelo menos uma função"_s},
+        {[] { throw db::Error(u"tabela PROPONTO inexistente"_s); }, u"tabela PROPONTO inexistente"_s},
+    };
+    for (const auto& c : cases) {
+        SampleRequest& w = open([&](const reports::ReportContext&, const reports::RequestValues&) -> report::Report {
+            c.fail();
+            return {};
+        });
+        field(u"dat1"_s)->setText(u"07/10/2024"_s);
+        field(u"dat2"_s)->setText(u"13/10/2024"_s);
+        MessageBoxCloser boxes;
+        OnModal<report::PreviewWindow> preview([](report::PreviewWindow& p) { p.reject(); });
+        w.visualizarClick();
+        EXPECT_FALSE(preview.ran());
+        EXPECT_EQ(boxes.texts, QStringList{c.message});
+        EXPECT_TRUE(w.isVisible()) << "the request stays open with its criteria";
+        EXPECT_EQ(field(u"dat1"_s)->text(), u"07/10/2024"_s);
+    }
+}
+
+TEST_P(RequestScreens, LookupsHandTheirValuesBack)
+{
+    database().exec(u"INSERT INTO MANCARCE (A_EMP, A_CO, A_MA, A_MO, A_LOT, A_ARE) VALUES ('001', '001', 'Marca', 'Modelo', 40, 20)"_s);
+    database().exec(u"INSERT INTO MANCARRO (C_EMP, C_COD, C_PLA, C_CON, C_AMA, C_BIL, C_BIL2, C_GPS, C_TFO, C_TFO2) "
+                    u"VALUES ('001', '1001', 'ABC-1234', 'A', '001', 123, 0, 0, 0, 0)"_s);
+    database().exec(u"INSERT INTO LINHAS (L_CODM, L_CODD, L_DESC1, L_DESC2, L_TIPO, L_GRUPO, L_TARIFA, L_EMP) "
+                    u"VALUES (12, 12, 'Centro', '012A', 'M', 'A', 4.5, '001')"_s);
+    SampleRequest& w = open();
+    EXPECT_EQ(w.lookupButton(u"car1"_s)->toolTip(), u"Consulta Veículos"_s);
+    EXPECT_EQ(w.lookupButton(u"mot2"_s)->toolTip(), u"Consulta Funcionários"_s);
+    EXPECT_EQ(w.findChild<QPushButton*>(u"consulta_lins"_s)->toolTip(), u"Consulta Linhas"_s);
+
+    OnModal<Tc_veiculos> vehicle([](Tc_veiculos& register_) {
+        QTableView* grid = register_.findChild<QTableView*>(u"consulta"_s);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        emit grid->doubleClicked(grid->model()->index(0, 0));
+    });
+    w.openLookup(u"car1"_s);
+    ASSERT_TRUE(vehicle.ran());
+    EXPECT_EQ(m_session.pickerTarget, QChar(u'K'));
+    EXPECT_EQ(field(u"car1"_s)->text(), u"123"_s);
+    EXPECT_EQ(w.focusWidget(), field(u"car2"_s)) << "the first side's pick moves on to the second";
+
+    // The last vehicle side hands over to the next range.
+    OnModal<Tc_veiculos> again([](Tc_veiculos& register_) {
+        QTableView* grid = register_.findChild<QTableView*>(u"consulta"_s);
+        emit grid->doubleClicked(grid->model()->index(0, 0));
+    });
+    w.openLookup(u"car2"_s);
+    ASSERT_TRUE(again.ran());
+    EXPECT_EQ(field(u"car2"_s)->text(), u"123"_s);
+    EXPECT_EQ(w.focusWidget(), field(u"mot1"_s));
+
+    OnModal<Tcon_linha2> lines([](Tcon_linha2& consult) {
+        EXPECT_TRUE(consult.multiplePick());
+        consult.consulta()->selectRow(0);
+        consult.OkClick();
+    });
+    w.openLookup(u"lins"_s);
+    ASSERT_TRUE(lines.ran());
+    EXPECT_EQ(w.values().lineIds, QStringList{u"00012"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, RequestScreens, ::testing::Values(db::Dialect::SQLite), testing_support::dialectTestName);
+
+} // namespace
