@@ -13,10 +13,15 @@
 #include "ui/request_screen.h"
 #include "ui/tc_veiculos.h"
 #include "ui/tcon_linha2.h"
+#include "ui/tmenuprinc.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -247,5 +252,75 @@ TEST_P(RequestScreens, LookupsHandTheirValuesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RequestScreens, ::testing::Values(db::Dialect::SQLite), testing_support::dialectTestName);
+
+// The report commands of the menu open their requests; a company chosen in
+// a request becomes the main window's company.
+class RequestCommands : public InitializedDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        InitializedDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        database().exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
+                        u"VALUES (1, 1, 'Viação Central', '001')"_s);
+        database().exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
+                        u"VALUES (2, 2, 'Expresso Sul', '002')"_s);
+        m_ini = m_dir.filePath(u"zarcovia.INI"_s);
+        QFile f(m_ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QTextStream out(&f);
+        const auto& s = settings();
+        out << "[DataBase]\nProtocolo=" << s.protocol << "\nBanco_de_Dados=" << s.database << "\n[Empresa]\nId=1\n";
+    }
+
+    QTemporaryDir m_dir;
+    QString m_ini;
+    session::Session m_session;
+};
+
+TEST_P(RequestCommands, MenuOpensEachRequest)
+{
+    TMenuPrinc w(m_session, m_ini);
+    ASSERT_EQ(w.startup().outcome, session::StartupResult::Outcome::Ready);
+    w.show();
+    w.findChild<QLineEdit*>(u"usu"_s)->setText(u"ADMIN"_s);
+    w.usuExit();
+    w.findChild<QLineEdit*>(u"sen"_s)->setText(u"ABC"_s);
+    w.confirmarClick();
+    ASSERT_TRUE(w.loggedIn());
+
+    const struct { const char16_t* command; const char16_t* screen; const char16_t* caption; } cases[] = {
+        {u"menu309", u"Trec_ponto", u"Frequencia Diária da Tripulação"},
+        {u"menu310", u"Trec_timeout", u"Emissão das Ocorrências de Time-Out"},
+        {u"menu311", u"Trec_rejeitados", u"Emissão de Cartões Rejeitados"},
+        {u"menu308", u"Trec_checagem", u"Pontos de Checagem (Checkpoint)"},
+        {u"Linhas2", u"Trec_linhas", u"Cadastro de Linhas e Pontos"},
+    };
+    for (const auto& c : cases) {
+        QString opened, caption, company;
+        OnModal<RequestScreen> act([&](RequestScreen& request) {
+            opened = request.objectName();
+            caption = request.windowTitle();
+            // The second company, chosen here, moves the main window too.
+            request.todas_empresas()->setCurrentIndex(1);
+            emit request.todas_empresas()->activated(1);
+            company = w.findChild<QLabel*>(u"painel_empresa"_s)->text();
+            request.todas_empresas()->setCurrentIndex(0);
+            emit request.todas_empresas()->activated(0);
+            request.reject();
+        });
+        MessageBoxCloser boxes;
+        EXPECT_TRUE(w.runCommand(QString::fromUtf16(c.command)));
+        ASSERT_TRUE(act.ran()) << QString::fromUtf16(c.command).toStdString();
+        EXPECT_EQ(opened, QString::fromUtf16(c.screen));
+        EXPECT_EQ(caption, QString::fromUtf16(c.caption));
+        EXPECT_EQ(company, u"Empresa: Expresso Sul"_s);
+        EXPECT_EQ(w.findChild<QLabel*>(u"painel_empresa"_s)->text(), u"Empresa: Viação Central"_s);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, RequestCommands, ::testing::Values(db::Dialect::SQLite), testing_support::dialectTestName);
 
 } // namespace

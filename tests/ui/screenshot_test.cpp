@@ -6,6 +6,8 @@
 #include "schema/init_db.h"
 #include "session/session.h"
 #include "support/message_boxes.h"
+#include "platform/report/preview_window.h"
+#include "ui/request_screen.h"
 #include "ui/tmenuprinc.h"
 
 #include <QApplication>
@@ -15,7 +17,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +59,13 @@ TEST(Screenshots, LoginAndMenuAfterLogin)
         auto q = database.prepare(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
                                   u"VALUES (:c, :p, :d, :i)"_s);
         q.bind(u":c"_s, 1).bind(u":p"_s, 1).bind(u":d"_s, u"Viação Demonstração"_s).bind(u":i"_s, u"001"_s).exec();
+        database.exec(u"INSERT INTO APLICACOES (A_COD, A_DESC, A_GRAT, A_VT) VALUES (100, 'Pagante em Espécie', 'N', 'N')"_s);
+        auto t = database.prepare(u"INSERT INTO PROTIMEO (T_EMP, T_CAR, T_DAT, T_HOR, T_APL, T_LIN, T_MOT, T_COB, T_CARTAO, T_SWI) "
+                                  u"VALUES ('001', :car, :dat, :hor, 100, '00012', '0000000049', '0000000112', "
+                                  u"'51.08.37919958-7', '')"_s);
+        for (int i = 0; i < 60; ++i)
+            t.bind(u":car"_s, u"00000010%1"_s.arg(i % 20, 2, 10, QChar(u'0'))).bind(u":dat"_s, QDate(2024, 10, 7 + i % 7))
+                .bind(u":hor"_s, u"%1:%2:00"_s.arg(5 + i / 4, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'))).exec();
     }
     const QString ini = dir.filePath(u"z.INI"_s);
     QFile f(ini);
@@ -92,6 +103,37 @@ TEST(Screenshots, LoginAndMenuAfterLogin)
     EXPECT_GT(distinctColours(menu), 20);
     moves->close();
     reports->close();
+    QTest::qWait(100);
+
+    // A report request and its preview, as opened from that menu.
+    bool previewed = false;
+    QTimer act;
+    QObject::connect(&act, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* preview = qobject_cast<report::PreviewWindow*>(modal)) {
+            act.stop();
+            QTest::qWait(300);
+            const QImage page = preview->grab().toImage();
+            EXPECT_TRUE(page.save(shotsDir() + u"/report_preview.png"_s));
+            EXPECT_GT(distinctColours(page), 20);
+            previewed = true;
+            preview->reject();
+        } else if (auto* request = qobject_cast<RequestScreen*>(modal); request && !previewed) {
+            request->findChild<QLineEdit*>(u"dat1"_s)->setText(u"07/10/2024"_s);
+            request->findChild<QLineEdit*>(u"dat2"_s)->setText(u"13/10/2024"_s);
+            QTest::qWait(200);
+            const QImage shot = request->grab().toImage();
+            EXPECT_TRUE(shot.save(shotsDir() + u"/request_timeout.png"_s));
+            EXPECT_GT(distinctColours(shot), 20);
+            QTimer::singleShot(0, request, [request] { request->visualizar()->click(); });
+        } else if (auto* request = qobject_cast<RequestScreen*>(modal); request && previewed) {
+            request->reject();
+        }
+    });
+    act.start(50);
+    EXPECT_TRUE(w.runCommand(u"menu310"_s));
+    act.stop();
+    EXPECT_TRUE(previewed);
 }
 
 } // namespace
