@@ -6,13 +6,18 @@
 //                [--preload-days 30] [--seed 1] [--start DD/MM/YYYY]
 //                [--workdir DIR] [--day-start HH:MM:SS] [--repeat N]
 //                [--sqlite-pragma NAME=VALUE]... [--reuse-preload]
-//                [--no-memory] [--no-baseline] [--quick-baseline] [--keep]
+//                [--no-memory] [--no-baseline] [--quick-baseline]
+//                [--no-empty-import] [--keep]
 //
-// --repeat runs the timed import and the bulk loads into a copy of the
-// preloaded database N times, interleaved, each on a fresh copy; the
-// machine is shared, so single figures wander. --sqlite-pragma sets a
-// pragma on the import's connection (after the database layer opened it)
-// and in the shell's scripts, to measure what a setting would change.
+// Each round imports the week into a fresh copy of the preloaded database
+// and into an empty one (unless --no-empty-import), and loads the same rows
+// with the engine's bulk path into both kinds of target, one after the
+// other; --repeat N runs N rounds, since the machine is shared and single
+// figures wander. --quick-baseline loads only with .import CSV, one
+// transaction per file (no INSERT scripts, no single-transaction load).
+// --sqlite-pragma sets a pragma on the import's connection (after the
+// database layer opened it) and in the shell's scripts, to measure what a
+// setting would change.
 //
 // The imports run in child processes (the same program with --child-import)
 // so that each one's peak memory (ru_maxrss) is its own. Figures go to stdout
@@ -147,7 +152,8 @@ struct Options {
     bool reusePreload = false;
     bool memory = true;
     bool baseline = true;
-    bool quickBaseline = false;   // only .import CSV per file into a copy of the preloaded database
+    bool quickBaseline = false;   // only .import CSV per file
+    bool emptyImport = true;      // also import the week into an empty database each round
     bool keep = false;
     int repeat = 1;
     QStringList sqlitePragmas;
@@ -163,7 +169,7 @@ struct Options {
     note(u"usage: import_bench --db sqlite|postgresql|firebird [--vehicles N] [--days N] [--preload-days N] "
          u"[--seed S] [--start DD/MM/YYYY] [--workdir DIR] [--day-start HH:MM:SS] [--repeat N] "
          u"[--sqlite-pragma NAME=VALUE]... [--reuse-preload] [--no-memory] [--no-baseline] [--quick-baseline] "
-         u"[--keep]"_s);
+         u"[--no-empty-import] [--keep]"_s);
     std::exit(2);
 }
 
@@ -227,6 +233,8 @@ Options parseOptions(const QStringList& args)
             o.baseline = false;
         } else if (a == u"--quick-baseline") {
             o.quickBaseline = true;
+        } else if (a == u"--no-empty-import") {
+            o.emptyImport = false;
         } else if (a == u"--keep") {
             o.keep = true;
         } else if (a == u"--repeat") {
@@ -337,6 +345,14 @@ int childImport(const Options& o)
         q.exec();
         serverPid = q.next() ? q.integer(u"PID"_s) : 0;
     }
+    // The Firebird server (SuperServer) is one process for every attachment:
+    // its CPU time includes whatever else the server did meanwhile.
+    if (o.dialect == db::Dialect::Firebird) {
+        auto q = database.prepare(
+            u"SELECT MON$SERVER_PID AS PID FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"_s);
+        q.exec();
+        serverPid = q.next() ? q.integer(u"PID"_s) : 0;
+    }
     const double serverCpuBefore = serverPid > 0 ? processCpuMs(serverPid) : 0;
     const qint64 writtenBefore = writtenKb();
     const garage::RunOptions run = runOptions(database, o.folder, o.from, o.to, o.dayStart);
@@ -379,7 +395,7 @@ struct ChildResult {
     int filesListed = 0, filesRead = 0;
     qint64 errorLines = 0, logLines = 0, messages = 0;
     QStringList errors, log;
-    double serverCpuMs = -1;   // PostgreSQL: the connection's backend process
+    double serverCpuMs = -1;   // PostgreSQL: the connection's backend; Firebird: the whole server
 };
 
 ChildResult runChild(const Options& o, const QString& target, const QString& folder, QDate from, QDate to)
@@ -488,10 +504,12 @@ double median(QList<double> values)
 // One timed import on a fresh copy of the preloaded database, and the bulk
 // loads of the same rows into copies of it, one after the other.
 struct Round {
-    ChildResult import;
+    ChildResult import;                  // into a copy of the preloaded database
     QMap<QString, qint64> before, after, written;
     qint64 rows = 0;
-    QList<LoadFigures> loads;
+    std::optional<ChildResult> emptyImport;   // the same week into an empty database
+    qint64 emptyRows = 0;
+    QList<LoadFigures> loads;            // both targets; LoadFigures::target tells which
 };
 
 int runBenchmark(const Options& o)
@@ -587,16 +605,19 @@ int runBenchmark(const Options& o)
     // ---------------------------------------------------------- timed rounds
     const QString workName = dbs.canClone() ? u"work"_s : preName;
     const QString shellFolder = o.workdir + u"/bulk"_s;
-    const QString preText = u"copy of the %1-day database"_s.arg(o.preloadDays);
+    // Firebird cannot copy a database: its week goes into the preloaded one.
+    const QString preText = dbs.canClone() ? u"copy of the %1-day database"_s.arg(o.preloadDays)
+                                           : u"the %1-day database itself"_s.arg(o.preloadDays);
     const int rounds = dbs.canClone() ? o.repeat : 1;
     QList<Round> results;
     std::optional<DumpFigures> dump;
     qint64 updatedOlder = -1;
-    QList<LoadFigures> emptyLoads;
+    const QString emptyText = u"empty database, same schema"_s;
     for (int k = 0; k < rounds; ++k) {
         Round round;
+        const QString tag = u"round %1/%2: "_s.arg(k + 1).arg(rounds);
         if (dbs.canClone()) {
-            note(u"round %1/%2: copying the preloaded database to the work database"_s.arg(k + 1).arg(rounds));
+            note(tag + u"copying the preloaded database to the work database"_s);
             dbs.clone(preName, workName);
         }
         round.before = countRows(dbs, workName);
@@ -613,36 +634,32 @@ int runBenchmark(const Options& o)
             work.close();
         }
 
-        note(u"round %1/%2: timed import of %3 to %4"_s.arg(k + 1).arg(rounds).arg(dateText(weekFrom),
-                                                                                    dateText(weekTo)));
+        note(tag + u"timed import of %1 to %2 into the %3"_s.arg(dateText(weekFrom), dateText(weekTo), preText));
         round.import = runChild(o, workName, weekFiles.folder, weekFrom, weekTo);
         round.after = countRows(dbs, workName);
         for (auto it = round.after.constBegin(); it != round.after.constEnd(); ++it)
             round.written[it.key()] = it.value() - round.before.value(it.key());
         round.rows = sum(round.written);
 
+        const QString workDb = sqlite ? dbs.settings(workName).database : QString();
+        if (o.baseline && k == 0 && sqlite) {
+            note(u"dumping the rows the import wrote"_s);
+            dump = dumpSqlite(workDb, rowidsBefore, order, shellFolder, shellPragmas);
+            updatedOlder = updatedOlderRows(workDb, dbs.settings(preName).database, rowidsBefore);
+        }
+        if (o.baseline && k == 0 && postgres) {
+            note(u"dumping the rows the import wrote (psql \\copy)"_s);
+            dump = dumpPostgres(dbs, workName, firstXid, shellFolder);
+            updatedOlder = dump->total() - round.rows;
+        }
+
+        // The engine's bulk path into a copy of the preloaded database.
+        QList<ShellMode> modes = {ShellMode::CsvPerFile, ShellMode::SqlPerFile};
+        if (o.quickBaseline)
+            modes = {ShellMode::CsvPerFile};
         if (o.baseline && sqlite) {
-            const QString workDb = dbs.settings(workName).database;
-            if (k == 0) {
-                note(u"dumping the rows the import wrote"_s);
-                dump = dumpSqlite(workDb, rowidsBefore, order, shellFolder, shellPragmas);
-                updatedOlder = updatedOlderRows(workDb, dbs.settings(preName).database, rowidsBefore);
-                for (const ShellMode mode : {ShellMode::CsvPerFile, ShellMode::SqlPerFile, ShellMode::CsvOverall}) {
-                    if (o.quickBaseline)
-                        break;
-                    note(u"sqlite3 shell: "_s + shellModeText(mode) + u", empty database"_s);
-                    dbs.create(u"shell_empty"_s);
-                    dbs.prepare(u"shell_empty"_s, registers);
-                    const QString target = dbs.settings(u"shell_empty"_s).database;
-                    emptyLoads << loadWithShell(mode, shellFolder, target, u"empty database, same schema"_s, workDb,
-                                                rowidsBefore, maxRowids(target));
-                    dbs.drop(u"shell_empty"_s);
-                }
-            }
-            for (const ShellMode mode : {ShellMode::CsvPerFile, ShellMode::SqlPerFile}) {
-                if (o.quickBaseline && mode != ShellMode::CsvPerFile)
-                    continue;
-                note(u"round %1/%2: sqlite3 shell, %3, %4"_s.arg(k + 1).arg(rounds).arg(shellModeText(mode), preText));
+            for (const ShellMode mode : std::as_const(modes)) {
+                note(tag + u"sqlite3 shell, %1, %2"_s.arg(shellModeText(mode), preText));
                 dbs.clone(preName, u"shell_pre"_s);
                 const QString target = dbs.settings(u"shell_pre"_s).database;
                 round.loads << loadWithShell(mode, shellFolder, target, preText, workDb, rowidsBefore,
@@ -651,22 +668,43 @@ int runBenchmark(const Options& o)
             }
         }
         if (o.baseline && postgres) {
-            if (k == 0) {
-                note(u"dumping the rows the import wrote (psql \\copy)"_s);
-                dump = dumpPostgres(dbs, workName, firstXid, shellFolder);
-                updatedOlder = dump->total() - round.rows;
-                note(u"psql \\copy into an empty database"_s);
-                dbs.create(u"copy_empty"_s);
-                dbs.prepare(u"copy_empty"_s, registers);
-                emptyLoads << copyWithPsql(dbs, u"copy_empty"_s, u"empty database, same schema"_s, shellFolder,
-                                           *dump, countRows(dbs, u"copy_empty"_s));
-                dbs.drop(u"copy_empty"_s);
-            }
-            note(u"round %1/%2: psql \\copy into a %3"_s.arg(k + 1).arg(rounds).arg(preText));
+            note(tag + u"psql \\copy into a "_s + preText);
             dbs.clone(preName, u"copy_pre"_s);
             round.loads << copyWithPsql(dbs, u"copy_pre"_s, preText, shellFolder, *dump,
                                         countRows(dbs, u"copy_pre"_s));
             dbs.drop(u"copy_pre"_s);
+        }
+
+        // The same week into an empty database, then the bulk path there.
+        if (o.emptyImport) {
+            note(tag + u"timed import of the same week into an empty database"_s);
+            dbs.create(u"empty_import"_s);
+            dbs.prepare(u"empty_import"_s, registers);
+            round.emptyImport = runChild(o, u"empty_import"_s, weekFiles.folder, weekFrom, weekTo);
+            round.emptyRows = sum(countRows(dbs, u"empty_import"_s));
+            dbs.drop(u"empty_import"_s);
+        }
+        if (o.baseline && sqlite) {
+            QList<ShellMode> emptyModes = modes;
+            if (k == 0 && !o.quickBaseline)
+                emptyModes << ShellMode::CsvOverall;
+            for (const ShellMode mode : std::as_const(emptyModes)) {
+                note(tag + u"sqlite3 shell, %1, empty database"_s.arg(shellModeText(mode)));
+                dbs.create(u"shell_empty"_s);
+                dbs.prepare(u"shell_empty"_s, registers);
+                const QString target = dbs.settings(u"shell_empty"_s).database;
+                round.loads << loadWithShell(mode, shellFolder, target, emptyText, workDb, rowidsBefore,
+                                             maxRowids(target));
+                dbs.drop(u"shell_empty"_s);
+            }
+        }
+        if (o.baseline && postgres) {
+            note(tag + u"psql \\copy into an empty database"_s);
+            dbs.create(u"copy_empty"_s);
+            dbs.prepare(u"copy_empty"_s, registers);
+            round.loads << copyWithPsql(dbs, u"copy_empty"_s, emptyText, shellFolder, *dump,
+                                        countRows(dbs, u"copy_empty"_s));
+            dbs.drop(u"copy_empty"_s);
         }
         results << round;
         if (k + 1 < rounds)
@@ -737,20 +775,34 @@ int runBenchmark(const Options& o)
     r << "### Timed import of the week\n\n";
     r << week.files.size() << " files (" << first.import.filesRead << " read), " << thousands(week.records())
       << " records, " << thousands(first.rows) << " rows written.\n\n";
-    r << "| round | wall time | of which closing | rows/s | import process CPU | server backend CPU | "
+    r << "| round | target | wall time | of which closing | rows/s | import process CPU | server process CPU | "
          "written to storage | peak memory | error lines | log lines |\n";
-    r << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-    for (int k = 0; k < int(results.size()); ++k) {
-        const ChildResult& t = results.at(k).import;
-        r << "| " << k + 1 << " | " << seconds(t.elapsedMs, 2) << " s | " << seconds(t.elapsedMs - t.runMs, 2)
-          << " s | " << rate(results.at(k).rows, t.elapsedMs) << " | " << seconds(t.cpuMs) << " s | "
-          << (t.serverCpuMs >= 0 ? seconds(t.serverCpuMs) + u" s"_s : u"-"_s) << " | "
+    r << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    const auto importRow = [&](int k, const QString& target, const ChildResult& t, qint64 rows) {
+        r << "| " << k + 1 << " | " << target << " | " << seconds(t.elapsedMs, 2) << " s | "
+          << seconds(t.elapsedMs - t.runMs, 2) << " s | " << rate(rows, t.elapsedMs) << " | " << seconds(t.cpuMs)
+          << " s | " << (t.serverCpuMs >= 0 ? seconds(t.serverCpuMs) + u" s"_s : u"-"_s) << " | "
           << (sqlite ? mib(long(t.writtenKb)) + u" MiB"_s : u"(server)"_s) << " | " << mib(t.peakRssKb) << " MiB | "
           << t.errorLines << " | " << t.logLines << " |\n";
+    };
+    for (int k = 0; k < int(results.size()); ++k) {
+        importRow(k, preText, results.at(k).import, results.at(k).rows);
+        if (results.at(k).emptyImport)
+            importRow(k, emptyText, *results.at(k).emptyImport,
+                      results.at(k).emptyRows);
     }
-    if (results.size() > 1)
-        r << "| median | " << seconds(importMedian, 2) << " s | | " << rate(first.rows, importMedian)
+    QList<double> emptyTimes;
+    for (const Round& rd : std::as_const(results))
+        if (rd.emptyImport)
+            emptyTimes << rd.emptyImport->elapsedMs;
+    const double emptyMedian = median(emptyTimes);
+    if (results.size() > 1) {
+        r << "| median | " << preText << " | " << seconds(importMedian, 2) << " s | | " << rate(first.rows, importMedian)
           << " | | | | | | |\n";
+        if (!emptyTimes.isEmpty())
+            r << "| median | " << emptyText << " | " << seconds(emptyMedian, 2) << " s | | "
+              << rate(first.emptyRows, emptyMedian) << " | | | | | | |\n";
+    }
     r << "\n(wall time: ImportRun::run and closing the connection, inside the import process.)\n\n";
     if (!first.import.errors.isEmpty())
         r << "First error lines: " << first.import.errors.join(u" / "_s) << "\n\n";
@@ -802,34 +854,51 @@ int runBenchmark(const Options& o)
         r << "| loader | target | round | rows | time | loader CPU | written to storage | rows/s | import ÷ loader | "
              "rows differing | problem |\n";
         r << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
-        const auto row = [&](const LoadFigures& l, const QString& round, double importMs) {
-            r << "| " << l.mode << " | " << l.target << " | " << round << " | " << thousands(l.rows) << " | "
-              << seconds(l.ms, 2) << " s | " << seconds(l.cpuMs) << " s | "
-              << (l.writtenKb >= 0 && sqlite ? mib(long(l.writtenKb)) + u" MiB"_s : u"(server)"_s) << " | "
-              << rate(l.rows, l.ms) << " | " << QString::number(importMs / l.ms, 'f', 2) << "× | "
-              << (l.mismatches < 0 ? u"count differs"_s : thousands(l.mismatches)) << " | " << l.problem << " |\n";
+        // The import of the same round into the same kind of target.
+        const auto importFor = [&](int k, const LoadFigures& l) -> double {
+            const Round& rd = results.at(k);
+            if (l.target == emptyText)
+                return rd.emptyImport ? rd.emptyImport->elapsedMs : 0;
+            return rd.import.elapsedMs;
         };
-        for (const LoadFigures& l : std::as_const(emptyLoads))
-            row(l, u"-"_s, importMedian);
-        for (int k = 0; k < int(results.size()); ++k)
-            for (const LoadFigures& l : results.at(k).loads)
-                row(l, QString::number(k + 1), results.at(k).import.elapsedMs);
-        r << "\n";
-        r << "(import ÷ loader: against the import of the same round for loads into a copy of the preloaded database, "
-             "against the median import for loads into an empty database.)\n\n";
-        if (!first.loads.isEmpty()) {
-            r << "| loader, into a " << preText << " | median loader time | median import time | ratio of medians |\n";
-            r << "|---|---:|---:|---:|\n";
-            for (int m = 0; m < int(first.loads.size()); ++m) {
-                QList<double> times;
-                for (const Round& rd : std::as_const(results))
-                    times << rd.loads.at(m).ms;
-                const double loader = median(times);
-                r << "| " << first.loads.at(m).mode << " | " << seconds(loader, 2) << " s | "
-                  << seconds(importMedian, 2) << " s | " << QString::number(importMedian / loader, 'f', 2) << "× |\n";
+        for (int k = 0; k < int(results.size()); ++k) {
+            for (const LoadFigures& l : results.at(k).loads) {
+                const double importMs = importFor(k, l);
+                r << "| " << l.mode << " | " << l.target << " | " << k + 1 << " | " << thousands(l.rows) << " | "
+                  << seconds(l.ms, 2) << " s | " << seconds(l.cpuMs) << " s | "
+                  << (l.writtenKb >= 0 && sqlite ? mib(long(l.writtenKb)) + u" MiB"_s : u"(server)"_s) << " | "
+                  << rate(l.rows, l.ms) << " | "
+                  << (importMs > 0 ? QString::number(importMs / l.ms, 'f', 2) + u"×"_s : u"-"_s) << " | "
+                  << (l.mismatches < 0 ? u"count differs"_s : thousands(l.mismatches)) << " | " << l.problem
+                  << " |\n";
             }
-            r << "\n";
         }
+        r << "\n(import ÷ loader: the import of the same round into the same kind of target, divided by the "
+             "loader's time.)\n\n";
+        // Medians per loader and target over the rounds.
+        QList<QPair<QString, QString>> kinds;
+        for (const Round& rd : std::as_const(results))
+            for (const LoadFigures& l : rd.loads)
+                if (!kinds.contains(QPair<QString, QString>{l.mode, l.target}))
+                    kinds << QPair<QString, QString>{l.mode, l.target};
+        r << "| loader | target | rounds | median loader time | median import time | ratio of medians |\n";
+        r << "|---|---|---:|---:|---:|---:|\n";
+        for (const auto& [mode, target] : std::as_const(kinds)) {
+            QList<double> loader, import;
+            for (int k = 0; k < int(results.size()); ++k) {
+                for (const LoadFigures& l : results.at(k).loads) {
+                    if (l.mode == mode && l.target == target) {
+                        loader << l.ms;
+                        import << importFor(k, l);
+                    }
+                }
+            }
+            const double lm = median(loader), im = median(import);
+            r << "| " << mode << " | " << target << " | " << loader.size() << " | " << seconds(lm, 2) << " s | "
+              << (im > 0 ? seconds(im, 2) + u" s"_s : u"-"_s) << " | "
+              << (im > 0 ? QString::number(im / lm, 'f', 2) + u"×"_s : u"-"_s) << " |\n";
+        }
+        r << "\n";
     }
 
     if (!probes.isEmpty()) {

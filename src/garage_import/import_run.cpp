@@ -49,6 +49,52 @@ QString elapsedText(qint64 ms)
     return db::ClockTime::fromSeconds(int(ms / 1000)).text();
 }
 
+// SQLite settings for the length of a run that writes movement. Each file
+// is a transaction that touches thousands of scattered index pages; with the
+// defaults every commit is checkpointed on its own (the same pages copied
+// into the database again and again) and a 2 MiB cache rereads them.
+// Measured on a 30-day database: about a third fewer bytes written, less
+// system time. Restored when the run ends.
+class SqliteRunSettings {
+public:
+    explicit SqliteRunSettings(db::Database& database) : m_db(database)
+    {
+        if (m_db.dialect() != db::Dialect::SQLite)
+            return;
+        m_cacheSize = read(u"cache_size"_s);
+        m_autoCheckpoint = read(u"wal_autocheckpoint"_s);
+        if (m_cacheSize && m_autoCheckpoint) {
+            m_db.tryExec(u"PRAGMA cache_size = -65536"_s);
+            m_db.tryExec(u"PRAGMA wal_autocheckpoint = 20000"_s);
+        }
+    }
+    ~SqliteRunSettings()
+    {
+        if (!m_cacheSize || !m_autoCheckpoint)
+            return;
+        m_db.tryExec(u"PRAGMA cache_size = %1"_s.arg(*m_cacheSize));
+        m_db.tryExec(u"PRAGMA wal_autocheckpoint = %1"_s.arg(*m_autoCheckpoint));
+    }
+    SqliteRunSettings(const SqliteRunSettings&) = delete;
+    SqliteRunSettings& operator=(const SqliteRunSettings&) = delete;
+
+private:
+    std::optional<qint64> read(const QString& pragma)
+    {
+        try {
+            auto q = m_db.prepare(u"PRAGMA "_s + pragma);
+            q.exec();
+            if (q.next())
+                return q.value(pragma).toLongLong();
+        } catch (const db::Error&) {
+        }
+        return std::nullopt;
+    }
+
+    db::Database& m_db;
+    std::optional<qint64> m_cacheSize, m_autoCheckpoint;
+};
+
 } // namespace
 
 // ------------------------------------------------------------ parameters
@@ -225,6 +271,10 @@ RunResult ImportRun::run(core::Feedback& outer)
 
     if (m_options.daysKept > 0 && m_options.kinds[0])
         purge(feedback);
+
+    std::optional<SqliteRunSettings> sqliteSettings;
+    if (writing)
+        sqliteSettings.emplace(m_db);
 
     feedback.status(msg::processing.toString());
     QElapsedTimer clock;

@@ -231,6 +231,46 @@ TEST_P(LayerTest, PreparedStatementIsReusedAndNullsBind)
     EXPECT_TRUE(database().liveColumns(QStringLiteral("NO_SUCH_TABLE")).isEmpty());
 }
 
+TEST_P(LayerTest, UpdatesCountTheirRowsAndNullTextStaysNull)
+{
+    ASSERT_TRUE(insert(QStringLiteral("001"), 1).ok);
+    ASSERT_TRUE(insert(QStringLiteral("001"), 2).ok);
+    auto upd = database().prepare(QStringLiteral("UPDATE T_MOV SET M_NOM = :nom WHERE M_EMP = :emp AND M_SEQ >= :seq"));
+    upd.bind(QStringLiteral(":nom"), QString()).bind(QStringLiteral(":emp"), QStringLiteral("001"))
+        .bind(QStringLiteral(":seq"), 1);
+    ASSERT_TRUE(upd.tryExec().ok);
+    EXPECT_EQ(upd.rowsAffected(), 2);
+    upd.bind(QStringLiteral(":nom"), QString()).bind(QStringLiteral(":emp"), QStringLiteral("001"))
+        .bind(QStringLiteral(":seq"), 9);
+    ASSERT_TRUE(upd.tryExec().ok);
+    EXPECT_EQ(upd.rowsAffected(), 0);
+    auto q = database().prepare(QStringLiteral("SELECT COUNT(*) AS N FROM T_MOV WHERE M_NOM IS NULL"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("N")), 2);
+}
+
+TEST_P(LayerTest, CloseLetsGoOfStatementsThatWrote)
+{
+    auto ins = database().prepare(QStringLiteral("INSERT INTO T_MOV (M_EMP, M_SEQ) VALUES (:e, :s)"));
+    ins.bind(QStringLiteral(":e"), QStringLiteral("001")).bind(QStringLiteral(":s"), 1).exec();
+    database().close();
+    EXPECT_FALSE(database().isOpen());
+    // Written again after the reconnect, then seen by a second connection.
+    ins.bind(QStringLiteral(":e"), QStringLiteral("001")).bind(QStringLiteral(":s"), 2).exec();
+    const TryResult dup = [&] {
+        auto again = database().prepare(QStringLiteral("INSERT INTO T_MOV (M_EMP, M_SEQ) VALUES (:e, :s)"));
+        again.bind(QStringLiteral(":e"), QStringLiteral("001")).bind(QStringLiteral(":s"), 2);
+        return again.tryExec();
+    }();
+    EXPECT_TRUE(dup.duplicateKey) << dup.error.toStdString();
+    Database other(settings());
+    auto q = other.prepare(QStringLiteral("SELECT COUNT(*) AS N FROM T_MOV"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("N")), 2);
+}
+
 ZARCOVIA_DIALECTS(LayerTest);
 
 TEST(Protocols, EveryConfiguredProtocolMapsOrSaysWhy)

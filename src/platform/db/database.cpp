@@ -7,7 +7,10 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace db {
 namespace {
@@ -118,6 +121,9 @@ void Database::open()
         if (s.database != u":memory:" && !s.database.isEmpty())
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
     }
 }
 
@@ -140,18 +146,33 @@ void Database::close()
     }
     m_depth = 0;
     m_doomed = false;
+    m_sqlite = nullptr;
 }
 
 void Database::retireStatements()
 {
-    // Every Qt query must be gone before its connection closes.
-    for (auto& w : m_live)
-        if (auto st = w.lock())
+    // Every Qt query and SQLite statement must be gone before its
+    // connection closes.
+    for (auto& w : m_live) {
+        if (auto st = w.lock()) {
             st->query.reset();
+            st->finalizeNative();
+        }
+    }
     m_live.clear();
-    for (auto& st : m_cache)
+    for (auto& st : m_cache) {
         st->query.reset();
+        st->finalizeNative();
+    }
     m_cache.clear();
+}
+
+void Database::track(const std::shared_ptr<PreparedStatement>& st)
+{
+    for (const auto& w : m_live)
+        if (w.lock() == st)
+            return;
+    m_live.push_back(st);
 }
 
 void Database::begin()
@@ -242,6 +263,14 @@ std::shared_ptr<PreparedStatement> Database::statementFor(const QString& sql)
     auto st = std::make_shared<PreparedStatement>();
     st->sql = sql;
     st->analysis = StatementAnalysis::of(sql);
+    if (m_dialect == Dialect::SQLite) {
+        const QString text = sql.trimmed();
+        qsizetype n = 0;
+        while (n < text.size() && text.at(n).isLetter())
+            ++n;
+        const QString verb = text.left(n).toUpper();
+        st->nativeWrite = verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE";
+    }
     if (m_catalog) {
         for (const PlaceholderUse& use : st->analysis.uses) {
             const ColumnInfo* info = nullptr;

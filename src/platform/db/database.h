@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
+
 namespace db {
 
 class Query;
@@ -96,6 +98,7 @@ private:
     std::shared_ptr<PreparedStatement> statementFor(const QString& sql);
     void retireStatements();
     void endOfTransaction();
+    void track(const std::shared_ptr<PreparedStatement>& st);
 
     ConnectionSettings m_settings;
     std::shared_ptr<const ColumnCatalog> m_catalog;
@@ -106,6 +109,7 @@ private:
     bool m_doomed = false;
     std::vector<std::shared_ptr<PreparedStatement>> m_cache;
     std::vector<std::weak_ptr<PreparedStatement>> m_live;
+    sqlite3* m_sqlite = nullptr;   // the open SQLite connection's own handle
 };
 
 // Rolls back unless committed: a transaction never stays open when an error

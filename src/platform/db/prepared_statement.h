@@ -9,11 +9,18 @@
 #include <QVariant>
 #include <optional>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 // Internal to the database layer: one statement text and its Qt query,
 // prepared lazily against the current connection.
 struct PreparedStatement {
+    PreparedStatement() = default;
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+    ~PreparedStatement() { finalizeNative(); }
+
     QString sql;
     StatementAnalysis analysis;
     QHash<QString, ColumnInfo> columnOf;   // placeholder -> column it stands for
@@ -22,6 +29,15 @@ struct PreparedStatement {
     bool inUse = false;
     QHash<QString, QVariant> values;
     QString bindError;                     // a value the layer refused, reported at exec
+
+    // SQLite writes go through the C interface: QtSql's per-row work costs
+    // several times what the engine needs for a row. Reset after each run,
+    // finalized before the connection closes.
+    bool nativeWrite = false;              // INSERT, UPDATE or DELETE on SQLite
+    sqlite3_stmt* native = nullptr;
+    QHash<QString, int> nativeIndex;       // placeholder -> parameter number
+    int nativeChanges = 0;
+    void finalizeNative();
 };
 
 } // namespace db

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 namespace db {
 namespace {
 
@@ -37,7 +39,65 @@ bool isDuplicateKey(Dialect dialect, const QSqlError& e)
     return false;
 }
 
+// A value QtSql would bind as NULL: its null strings and dates included.
+bool isNullValue(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
+// As QtSql's SQLite driver binds each type, so that both paths store the same.
+int bindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (isNullValue(v))
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(stmt, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const QString* s = static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(stmt, index, s->utf16(), int(s->size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString s = v.toString();
+        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 } // namespace
+
+void PreparedStatement::finalizeNative()
+{
+    if (native)
+        sqlite3_finalize(native);
+    native = nullptr;
+    nativeIndex.clear();
+}
 
 Query::Query(Database* db, std::shared_ptr<PreparedStatement> st) : m_db(db), m_st(std::move(st))
 {
@@ -172,6 +232,10 @@ void Query::exec()
         throw Error(m_st->bindError, m_st->sql);
     }
     m_db->ensureOpen();
+    if (m_st->nativeWrite && m_db->m_sqlite) {
+        execNative();
+        return;
+    }
     QSqlDatabase conn = m_db->qt();
     if (m_st->query && m_db->dialect() == Dialect::Firebird && !m_db->inTransaction() && m_st->query->isSelect())
         m_st->query.reset();   // a fresh snapshot for each run, as above
@@ -196,6 +260,48 @@ void Query::exec()
             m_db->m_doomed = true;
         throw Error(e.text(), m_st->sql, e.nativeErrorCode(), isDuplicateKey(m_db->dialect(), e));
     }
+}
+
+void Query::execNative()
+{
+    sqlite3* handle = m_db->m_sqlite;
+    const auto fail = [&](int code, const QString& driverText) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+        const int extended = sqlite3_extended_errcode(handle);
+        const bool duplicate = extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE;
+        if (m_st->native)
+            sqlite3_reset(m_st->native);
+        if (m_db->inTransaction())
+            m_db->m_doomed = true;
+        // Worded as QtSql words it, so the run's log reads the same.
+        throw Error(text + u' ' + driverText, m_st->sql, QString::number(code), duplicate);
+    };
+    if (!m_st->native) {
+        const QByteArray sql = m_st->sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, nullptr);
+        if (rc != SQLITE_OK || !stmt) {
+            sqlite3_finalize(stmt);
+            fail(rc, QStringLiteral("Unable to execute statement"));
+        }
+        m_st->native = stmt;
+        for (int i = 1, n = sqlite3_bind_parameter_count(stmt); i <= n; ++i)
+            if (const char* name = sqlite3_bind_parameter_name(stmt, i))
+                m_st->nativeIndex.insert(QString::fromUtf8(name + 1), i);
+        m_db->track(m_st);
+    }
+    sqlite3_stmt* stmt = m_st->native;
+    for (auto it = m_st->values.constBegin(); it != m_st->values.constEnd(); ++it) {
+        const int index = m_st->nativeIndex.value(it.key());
+        if (index > 0 && bindSqlite(stmt, index, it.value()) != SQLITE_OK)
+            fail(sqlite3_errcode(handle), QStringLiteral("Parameter count mismatch"));
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail(rc, QStringLiteral("Unable to fetch row"));
+    m_st->nativeChanges = sqlite3_changes(handle);
+    sqlite3_reset(stmt);
 }
 
 TryResult Query::tryExec()
@@ -224,6 +330,8 @@ bool Query::next()
 
 int Query::rowsAffected() const
 {
+    if (m_st->native)
+        return m_st->nativeChanges;
     return m_st->query ? m_st->query->numRowsAffected() : 0;
 }
 

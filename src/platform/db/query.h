@@ -66,6 +66,7 @@ private:
     friend class Database;
     Query(Database* db, std::shared_ptr<PreparedStatement> st);
     void bindValue(const QString& name, const QVariant& value);
+    void execNative();
     void release();
     int fieldIndex(const QString& column) const;
     Database* m_db;
