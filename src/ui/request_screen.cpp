@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 #include "registers/line_selection.h"
 #include "session/session.h"
+#include "ui/company_chooser.h"
 #include "ui/enter_navigation.h"
 #include "ui/picker.h"
 #include "ui/tc_aplicacao.h"
@@ -69,7 +70,7 @@ struct RequestScreen::Range {
 
 RequestScreen::RequestScreen(const RequestSetup& setup, const QString& name, const QString& caption, Build build,
                              QWidget* parent)
-    : QDialog(parent), m_db(setup.db), m_session(setup.session), m_companies(setup.companies),
+    : QDialog(parent), m_db(setup.db), m_session(setup.session),
       m_lineCache(setup.lineCache), m_build(std::move(build))
 {
     setObjectName(name);
@@ -80,17 +81,11 @@ RequestScreen::RequestScreen(const RequestSetup& setup, const QString& name, con
 
     auto* companyRow = new QHBoxLayout;
     auto* companyLabel = new QLabel(u"Empresa:"_s, this);
-    m_company = new QComboBox(this);
-    m_company->setObjectName(u"todas_empresas"_s);
-    m_company->addItems(m_companies);
-    m_company->setMinimumContentsLength(40);
+    m_company = new CompanyChooser(m_db, m_session, setup.companies, this);
     companyLabel->setBuddy(m_company);
     companyRow->addWidget(companyLabel);
     companyRow->addWidget(m_company, 1);
     m_body->addLayout(companyRow);
-    syncCompany();
-    connect(m_company, &QComboBox::activated, this, &RequestScreen::todas_empresasChange);
-    connect(&m_session, &session::Session::companyChanged, this, &RequestScreen::syncCompany);
 
     m_filter = new QGroupBox(u" Filtro "_s, this);
     m_filterGrid = new QGridLayout(m_filter);
@@ -244,14 +239,18 @@ QGroupBox* RequestScreen::addOptions(const QString& title, const QList<QPair<QSt
                                      QBoxLayout* into)
 {
     auto* box = new QGroupBox(title, this);
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QGridLayout(box);
     auto* group = new QButtonGroup(box);
-    for (const auto& [name, caption] : options) {
-        auto* b = new QRadioButton(caption, box);
-        b->setObjectName(name);
+    // Long lists go in two columns, so the screen stays short.
+    const int perColumn = options.size() > 4 ? int((options.size() + 1) / 2) : int(options.size());
+    for (int i = 0; i < options.size(); ++i) {
+        auto* b = new QRadioButton(options[i].second, box);
+        b->setObjectName(options[i].first);
         group->addButton(b);
-        layout->addWidget(b);
+        layout->addWidget(b, i % perColumn, i / perColumn);
     }
+    // Whatever a member adds below the buttons stays at the left too.
+    layout->setColumnStretch(layout->columnCount(), 1);
     if (!group->buttons().isEmpty())
         group->buttons().constFirst()->setChecked(true);
     (into ? into : m_body)->addWidget(box);
@@ -263,6 +262,33 @@ QCheckBox* RequestScreen::addCheck(const QString& name, const QString& caption, 
     auto* c = new QCheckBox(caption, this);
     c->setObjectName(name);
     (into ? into : m_body)->addWidget(c);
+    return c;
+}
+
+QGroupBox* RequestScreen::addChecks(const QString& title, const QList<QPair<QString, QString>>& boxes, bool ticked,
+                                    QBoxLayout* into)
+{
+    auto* box = new QGroupBox(title, this);
+    auto* layout = new QVBoxLayout(box);
+    for (const auto& [name, caption] : boxes)
+        addCheck(name, caption, layout)->setChecked(ticked);
+    layout->addStretch(1);
+    (into ? into : m_body)->addWidget(box);
+    return box;
+}
+
+QComboBox* RequestScreen::addChoice(const QString& name, const QString& caption, const QStringList& items,
+                                    const QString& current)
+{
+    auto* c = new QComboBox(m_filter);
+    c->setObjectName(name);
+    c->addItems(items);
+    c->setCurrentText(current);
+    auto* label = new QLabel(caption, m_filter);
+    label->setBuddy(c);
+    const int row = m_filterGrid->rowCount();
+    m_filterGrid->addWidget(label, row, 0);
+    m_filterGrid->addWidget(c, row, 1, Qt::AlignLeft);
     return c;
 }
 
@@ -288,30 +314,7 @@ void RequestScreen::finish()
         m_dates.constFirst()->setFocus();
 }
 
-// ---- company and dates --------------------------------------------------------
-
-void RequestScreen::syncCompany()
-{
-    const int code = m_session.companyCode.toInt();
-    for (int i = 0; i < m_companies.size(); ++i) {
-        if (m_companies[i].left(3).trimmed().toInt() == code) {
-            m_company->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void RequestScreen::todas_empresasChange(int index)
-{
-    if (index < 0 || index >= m_companies.size())
-        return;
-    try {
-        m_session.selectCompany(m_db, m_companies[index]);
-    } catch (const db::Error& e) {
-        QMessageBox::critical(this, kTitle, e.text());
-        syncCompany();
-    }
-}
+// ---- dates ------------------------------------------------------------------------
 
 void RequestScreen::updateButtons()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/request.h"
+#include "ui/company_chooser.h"
 
 #include <QChar>
 #include <QDialog>
@@ -57,7 +58,7 @@ public:
 
     QPushButton* visualizar() const { return m_visualizar; }
     QPushButton* imprimir() const { return m_imprimir; }
-    QComboBox* todas_empresas() const { return m_company; }
+    CompanyChooser* todas_empresas() const { return m_company; }
 
     // What the buttons run: preview (true) or printer.
     void visualizarClick();
@@ -98,6 +99,12 @@ protected:
     QGroupBox* addOptions(const QString& title, const QList<QPair<QString, QString>>& options,
                           QBoxLayout* into = nullptr);
     QCheckBox* addCheck(const QString& name, const QString& caption, QBoxLayout* into = nullptr);
+    // A titled group of check boxes (name, caption), all ticked or not.
+    QGroupBox* addChecks(const QString& title, const QList<QPair<QString, QString>>& boxes, bool ticked,
+                         QBoxLayout* into = nullptr);
+    // A fixed list on a row of the filter ("Swith:"), `current` chosen.
+    QComboBox* addChoice(const QString& name, const QString& caption, const QStringList& items,
+                         const QString& current);
     // Where a picked value moves the focus after `code`'s field is filled.
     void setPickNext(QChar code, QWidget* next);
     // Call last: the buttons row, the first date's focus, the enabling rule.
@@ -105,8 +112,6 @@ protected:
 
 private:
     struct Range;
-    void todas_empresasChange(int index);
-    void syncCompany();
     void updateButtons();
     void run(bool preview);
     void registerRangeTargets(Range& range);
@@ -115,11 +120,10 @@ private:
 
     db::Database& m_db;
     session::Session& m_session;
-    QStringList m_companies;
     const session::LineCache& m_lineCache;
     Build m_build;
     QBoxLayout* m_body = nullptr;
-    QComboBox* m_company = nullptr;
+    CompanyChooser* m_company = nullptr;
     QGroupBox* m_filter = nullptr;
     QGridLayout* m_filterGrid = nullptr;
     QList<QLineEdit*> m_dates;

@@ -4,6 +4,7 @@
 #include "platform/core/feedback.h"
 #include "platform/db/database.h"
 #include "session/session.h"
+#include "ui/company_chooser.h"
 #include "ui/enter_navigation.h"
 
 #include <QAction>
@@ -240,12 +241,10 @@ Tgerar_proc2::Tgerar_proc2(db::Database& database, session::Session& session, co
 
     buildPanel();
 
-    connect(&m_session, &session::Session::companyChanged, this, &Tgerar_proc2::syncCompany);
     ui::installEnterNavigation(this);
 
     setFolder(QDir::currentPath());
     readSettings();
-    syncCompany();
     setAction(garage::RunAction::WriteMovement);
     updateProcessar();
     resize(980, 600);
@@ -282,10 +281,9 @@ QWidget* Tgerar_proc2::buildCompanyAndPeriod()
 {
     auto* box = new QGroupBox(u" Empresa e Período "_s, this);
     auto* grid = new QGridLayout(box);
-    m_company = new QComboBox(box);
-    m_company->setObjectName(u"todas_empresas"_s);
-    m_company->addItems(m_companies);
-    m_company->setMinimumContentsLength(36);
+    m_company = new CompanyChooser(m_db, m_session, m_companies, box);
+    // Another company starts afresh.
+    connect(m_company, &CompanyChooser::chosen, this, &Tgerar_proc2::limparClick);
     grid->addWidget(new QLabel(u"Empresa:"_s, box), 0, 0);
     grid->addWidget(m_company, 0, 1, 1, 4);
 
@@ -302,7 +300,6 @@ QWidget* Tgerar_proc2::buildCompanyAndPeriod()
     grid->setColumnStretch(4, 1);
     grid->setColumnMinimumWidth(2, 90);
 
-    connect(m_company, &QComboBox::activated, this, &Tgerar_proc2::todas_empresasChange);
     for (QLineEdit* e : {m_dat1, m_dat2})
         connect(e, &QLineEdit::textChanged, this, &Tgerar_proc2::updateProcessar);
     return box;
@@ -541,31 +538,6 @@ void Tgerar_proc2::readSettings()
 }
 
 // ---- company, dates, window and kinds -----------------------------------------
-
-void Tgerar_proc2::syncCompany()
-{
-    const int code = m_session.companyCode.toInt();
-    for (int i = 0; i < m_companies.size(); ++i) {
-        if (m_companies[i].left(3).trimmed().toInt() == code) {
-            m_company->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void Tgerar_proc2::todas_empresasChange(int index)
-{
-    if (m_state != State::Idle || index < 0 || index >= m_companies.size())
-        return;
-    try {
-        m_session.selectCompany(m_db, m_companies[index]);
-    } catch (const db::Error& e) {
-        QMessageBox::critical(this, kTitle, e.text());
-        syncCompany();
-        return;
-    }
-    limparClick();
-}
 
 std::optional<QDate> Tgerar_proc2::dateOf(const QLineEdit* field) const
 {

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+class CompanyChooser;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -42,7 +43,6 @@ public:
     void readSettings();
 
     // Handlers, named after control and event.
-    void todas_empresasChange(int index);
     void tipoClick();
     void hor3Exit();
     void importacaoDblClick();
@@ -94,7 +94,6 @@ private:
     std::optional<QDate> dateOf(const QLineEdit* field) const;
     void setInputsEnabled(bool enabled);
     void updateProcessar();
-    void syncCompany();
     void listFolder();
     void clearScreen();
     void placePanel();
@@ -121,7 +120,7 @@ private:
     QMenu* m_actionsMenu = nullptr;
     QLabel* m_qual = nullptr;
 
-    QComboBox* m_company = nullptr;
+    CompanyChooser* m_company = nullptr;
     QLabel* m_dat1Caption = nullptr;
     QLineEdit* m_dat1 = nullptr;
     QLineEdit* m_dat2 = nullptr;

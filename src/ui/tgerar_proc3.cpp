@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "session/session.h"
+#include "ui/company_chooser.h"
 #include "ui/enter_navigation.h"
 
 #include <QCheckBox>
@@ -69,10 +70,7 @@ Tgerar_proc3::Tgerar_proc3(db::Database& shared, session::Session& session, cons
     auto* layout = new QVBoxLayout(this);
 
     auto* form = new QFormLayout;
-    m_company = new QComboBox(this);
-    m_company->setObjectName(u"todas_empresas"_s);
-    m_company->addItems(m_companies);
-    m_company->setMinimumContentsLength(40);
+    m_company = new CompanyChooser(m_db, m_session, m_companies, this);
     form->addRow(u"Empresa:"_s, m_company);
     auto* dates = new QHBoxLayout;
     m_dat1 = dateField(this, u"dat1"_s);
@@ -138,8 +136,6 @@ Tgerar_proc3::Tgerar_proc3(db::Database& shared, session::Session& session, cons
     connect(m_eliminar, &QPushButton::clicked, this, &Tgerar_proc3::eliminarClick);
     connect(m_fechar, &QPushButton::clicked, this, &Tgerar_proc3::reject);
 
-    connect(m_company, &QComboBox::activated, this, &Tgerar_proc3::todas_empresasChange);
-    connect(&m_session, &session::Session::companyChanged, this, &Tgerar_proc3::syncCompany);
     // The rule holds while typing too; leaving a field adds the check of
     // what was typed.
     for (QLineEdit* e : {m_dat1, m_dat2}) {
@@ -148,7 +144,6 @@ Tgerar_proc3::Tgerar_proc3(db::Database& shared, session::Session& session, cons
     }
     ui::installEnterNavigation(this);
 
-    syncCompany();
     updateEliminar();
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -174,29 +169,6 @@ QString Tgerar_proc3::messageLine() const
 }
 
 // ---- company ----------------------------------------------------------------
-
-void Tgerar_proc3::syncCompany()
-{
-    const int code = m_session.companyCode.toInt();
-    for (int i = 0; i < m_companies.size(); ++i) {
-        if (m_companies[i].left(3).trimmed().toInt() == code) {
-            m_company->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void Tgerar_proc3::todas_empresasChange(int index)
-{
-    if (index < 0 || index >= m_companies.size())
-        return;
-    try {
-        m_session.selectCompany(m_db, m_companies[index]);
-    } catch (const db::Error& e) {
-        QMessageBox::critical(this, kTitle, e.text());
-        syncCompany();
-    }
-}
 
 // ---- dates and check boxes --------------------------------------------------
 

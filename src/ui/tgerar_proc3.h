@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+class CompanyChooser;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -32,7 +33,6 @@ public:
     ~Tgerar_proc3() override;
 
     // Handlers, named after control and event.
-    void todas_empresasChange(int index);
     void dat1Exit();
     void dat2Exit();
     void arqClick();
@@ -58,14 +58,13 @@ private:
     bool dateExit(QLineEdit* field, const QString& caption);
     void updateEliminar();
     void setInputsEnabled(bool enabled);
-    void syncCompany();
     void workerFinished();
 
     db::Database& m_db;
     session::Session& m_session;
     QStringList m_companies;
 
-    QComboBox* m_company = nullptr;
+    CompanyChooser* m_company = nullptr;
     QLineEdit* m_dat1 = nullptr;
     QLineEdit* m_dat2 = nullptr;
     std::array<QCheckBox*, schema::MovementDeletion::KindCount> m_boxes{};

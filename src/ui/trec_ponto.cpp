@@ -2,12 +2,10 @@
 
 #include "reports/tqr_ponto.h"
 
-#include <QBoxLayout>
-#include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -33,18 +31,14 @@ Trec_ponto::Trec_ponto(const RequestSetup& setup, QWidget* parent)
     hours->setObjectName(u"cg1"_s);
     hours->setInputMask(u"99:99"_s);
     hours->setMaximumWidth(hours->fontMetrics().horizontalAdvance(u"00:000"_s) + 16);
-    workload->layout()->addWidget(hours);
+    auto* grid = static_cast<QGridLayout*>(workload->layout());
+    grid->addWidget(hours, grid->rowCount(), 0, Qt::AlignLeft);
 
     addOptions(u" Ordem "_s,
                {{u"o1"_s, u"Por data e hora"_s}, {u"o2"_s, u"Por Registro"_s}, {u"o3"_s, u"Por Função e Registro"_s}},
                options);
 
-    auto* functions = new QGroupBox(u" Função "_s, this);
-    auto* functionsLayout = new QVBoxLayout(functions);
-    addCheck(u"f1"_s, u"Motorista"_s, functionsLayout)->setChecked(true);
-    addCheck(u"f2"_s, u"Cobrador"_s, functionsLayout)->setChecked(true);
-    functionsLayout->addStretch(1);
-    options->addWidget(functions);
+    addChecks(u" Função "_s, {{u"f1"_s, u"Motorista"_s}, {u"f2"_s, u"Cobrador"_s}}, true, options);
 
     finish();
 }

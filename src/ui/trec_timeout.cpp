@@ -2,10 +2,6 @@
 
 #include "reports/event_listings.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -40,17 +36,7 @@ Trec_timeout::Trec_timeout(const RequestSetup& setup, QWidget* parent)
 {
     addEventFilters();
 
-    // The switch has no add… of its own: a row of the filter grid.
-    auto* grid = static_cast<QGridLayout*>(filterGroup()->layout());
-    auto* swith = new QComboBox(filterGroup());
-    swith->setObjectName(u"swith"_s);
-    swith->addItems({u"1"_s, u"2"_s, u"1 e 2"_s, u"todos"_s});
-    swith->setCurrentText(u"todos"_s);
-    auto* label = new QLabel(u"Swith:"_s, filterGroup());
-    label->setBuddy(swith);
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(swith, row, 1, Qt::AlignLeft);
+    addChoice(u"swith"_s, u"Swith:"_s, {u"1"_s, u"2"_s, u"1 e 2"_s, u"todos"_s}, u"todos"_s);
 
     addEventOrders();
     finish();

@@ -106,19 +106,19 @@ TEST(Screenshots, LoginAndMenuAfterLogin)
     QTest::qWait(100);
 
     // A report request and its preview, as opened from that menu.
-    bool previewed = false;
+    bool previewed = false, clicked = false;
     QTimer act;
     QObject::connect(&act, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* preview = qobject_cast<report::PreviewWindow*>(modal)) {
-            act.stop();
+        if (auto* preview = qobject_cast<report::PreviewWindow*>(modal); preview && !previewed) {
+            previewed = true;
             QTest::qWait(300);
             const QImage page = preview->grab().toImage();
             EXPECT_TRUE(page.save(shotsDir() + u"/report_preview.png"_s));
             EXPECT_GT(distinctColours(page), 20);
-            previewed = true;
             preview->reject();
-        } else if (auto* request = qobject_cast<RequestScreen*>(modal); request && !previewed) {
+        } else if (auto* request = qobject_cast<RequestScreen*>(modal); request && !previewed && !clicked) {
+            clicked = true;
             request->findChild<QLineEdit*>(u"dat1"_s)->setText(u"07/10/2024"_s);
             request->findChild<QLineEdit*>(u"dat2"_s)->setText(u"13/10/2024"_s);
             QTest::qWait(200);
@@ -134,6 +134,31 @@ TEST(Screenshots, LoginAndMenuAfterLogin)
     EXPECT_TRUE(w.runCommand(u"menu310"_s));
     act.stop();
     EXPECT_TRUE(previewed);
+
+    // The other requests as they open.
+    const struct { const char16_t* command; const char16_t* file; } requests[] = {
+        {u"menu309", u"request_ponto.png"},
+        {u"menu311", u"request_rejeitados.png"},
+        {u"menu308", u"request_checagem.png"},
+        {u"Linhas2", u"request_linhas.png"},
+    };
+    for (const auto& r : requests) {
+        bool shot = false;
+        QTimer grab;
+        QObject::connect(&grab, &QTimer::timeout, [&] {
+            if (auto* request = qobject_cast<RequestScreen*>(QApplication::activeModalWidget()); request && !shot) {
+                shot = true;
+                QTest::qWait(200);
+                const QImage image = request->grab().toImage();
+                EXPECT_TRUE(image.save(shotsDir() + u'/' + QString::fromUtf16(r.file)));
+                EXPECT_GT(distinctColours(image), 20);
+                request->reject();
+            }
+        });
+        grab.start(50);
+        EXPECT_TRUE(w.runCommand(QString::fromUtf16(r.command)));
+        EXPECT_TRUE(shot) << QString::fromUtf16(r.command).toStdString();
+    }
 }
 
 } // namespace
