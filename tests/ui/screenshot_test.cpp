@@ -1,13 +1,16 @@
 // Runs under Xvfb: saves what a person sees (the login screen, a menu after
 // login) as PNG files in the build tree, and checks they are not blank.
 #include "platform/core/feedback.h"
+#include "garage_import/garage_generator.h"
 #include "platform/db/query.h"
 #include "schema/catalog.h"
 #include "schema/init_db.h"
 #include "session/session.h"
 #include "support/message_boxes.h"
 #include "platform/report/preview_window.h"
+#include "session/startup.h"
 #include "ui/request_screen.h"
+#include "ui/tgerar_proc2.h"
 #include "ui/tmenuprinc.h"
 
 #include <QApplication>
@@ -159,6 +162,73 @@ TEST(Screenshots, LoginAndMenuAfterLogin)
         EXPECT_TRUE(w.runCommand(QString::fromUtf16(r.command)));
         EXPECT_TRUE(shot) << QString::fromUtf16(r.command).toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The garage import as a person sees it: the progress panel during a run
+// and the final panel after it.
+TEST(Screenshots, GarageImportRunAndFinalPanel)
+{
+    QTemporaryDir dir;
+    db::ConnectionSettings s;
+    s.protocol = u"sqlite"_s;
+    s.database = dir.filePath(u"shot.db"_s);
+    db::Database database(s, schema::builtInCatalog());
+    core::SilentFeedback quiet;
+    schema::InitDbOptions options;
+    options.adminPassword = u"ABC"_s;
+    schema::initDb(database, quiet, options);
+    database.exec(u"UPDATE PROPARAM SET P_GPS_EMP = 0 WHERE P_EMP = '001'"_s);
+
+    garage::GeneratorOptions o;
+    o.folder = dir.filePath(u"garagem"_s);
+    o.from = o.to = QDate(2024, 10, 7);
+    o.vehicles = 8;
+    o.seed = 3;
+    garage::GarageGenerator generator;
+    ASSERT_TRUE(generator.generate(o).ok());
+    generator.writeRegisters(database, o);
+
+    session::Session session;
+    session.iniPath = dir.filePath(u"z.INI"_s);
+    QFile ini(session.iniPath);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Txt]\nPath=" + o.folder.toUtf8() + "\n");
+    ini.close();
+    const QStringList companies = {session::companyEntry(1, u"Viação Demonstração"_s)};
+    database.exec(u"DELETE FROM EMPRESAS_TRANSPORTE"_s);
+    database.exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) VALUES (1, 1, 'Viação Demonstração', '001')"_s);
+    session.selectCompany(database, companies[0]);
+
+    Tgerar_proc2 w(database, session, companies);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QLineEdit*>(u"dat1"_s)->setText(u"07/10/2024"_s);
+    w.findChild<QLineEdit*>(u"dat2"_s)->setText(u"07/10/2024"_s);
+
+    bool running = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (w.running() && !running && w.logLines().size() >= 0) {
+            running = true;
+            const QImage shot = w.grab().toImage();
+            EXPECT_TRUE(shot.save(shotsDir() + u"/import_running.png"_s));
+        }
+    });
+    probe.start(0);
+    w.findChild<QPushButton*>(u"Processar"_s)->click();
+    probe.stop();
+    ASSERT_TRUE(w.finished());
+    EXPECT_TRUE(running);
+    QTest::qWait(100);
+    const QImage final = w.grab().toImage();
+    EXPECT_TRUE(final.save(shotsDir() + u"/import_final.png"_s));
+    EXPECT_GT(distinctColours(final), 20);
+    EXPECT_EQ(w.panelLines().value(0), u"Processo realizado com sucesso."_s);
+    w.pararClick();   // "Fim"
 }
 
 } // namespace
