@@ -330,7 +330,8 @@ void RegisterScreen::keyExit()
 
 void RegisterScreen::IncluirClick()
 {
-    if (keyText().isEmpty())
+    const QString saved = keyText();
+    if (saved.isEmpty())
         return;
     const bool update = updateMode();
     try {
@@ -350,6 +351,20 @@ void RegisterScreen::IncluirClick()
         return;
     }
     LimparClick();
+    showRow(saved);
+}
+
+void RegisterScreen::showRow(const QString& key)
+{
+    // The row just saved, wherever the order puts it, is the one in view.
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows.at(r).key.trimmed() == key) {
+            const QModelIndex at = m_model->index(r, 0);
+            m_grid->setCurrentIndex(at);
+            m_grid->scrollTo(at);
+            return;
+        }
+    }
 }
 
 void RegisterScreen::ExcluirClick()

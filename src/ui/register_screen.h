@@ -111,6 +111,7 @@ protected:
 private:
     void buildFooter(const Setup& setup);
     void fitColumns();
+    void showRow(const QString& key);
 
     registers::RegisterList& m_list;
     QList<registers::ListRow> m_rows;

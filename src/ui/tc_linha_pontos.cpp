@@ -37,6 +37,14 @@ QGroupBox* framed(QWidget* parent, const QString& title, QWidget* content)
     return box;
 }
 
+// Columns as wide as their texts, the description taking what is left:
+// fitting to contents ignores the stretch until the header lays out again.
+void fitColumns(QTableView* g)
+{
+    g->resizeColumnsToContents();
+    QMetaObject::invokeMethod(g->horizontalHeader(), "resizeSections");
+}
+
 } // namespace
 
 Tc_linha_pontos::Tc_linha_pontos(db::Database& database, session::Session&, QWidget* parent)
@@ -201,7 +209,7 @@ void Tc_linha_pontos::sortLines(int column)
         const QSignalBlocker quiet(m_lineGrid->selectionModel());
         fill(m_lineModel, rows, {0});
         m_lineGrid->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-        m_lineGrid->resizeColumnsToContents();
+        fitColumns(m_lineGrid);
         int row = 0;
         for (int i = 0; i < m_lines.size(); ++i)
             if (m_lines.at(i).code == was)
@@ -227,7 +235,7 @@ void Tc_linha_pontos::sortStops(int column)
         rows << QStringList{QString::number(s.code), s.description, s.type};
     fill(m_stopModel, rows, {0});
     m_stopGrid->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-    m_stopGrid->resizeColumnsToContents();
+    fitColumns(m_stopGrid);
     if (!m_stops.isEmpty())
         m_stopGrid->setCurrentIndex(m_stopModel->index(0, 0));
 }
@@ -277,7 +285,7 @@ void Tc_linha_pontos::reload(QChar direction)
         cells << QStringList{QString::number(r.position), QString::number(r.stop), r.description, r.type};
     QTableView* g = itineraryGrid(direction);
     fill(static_cast<QStandardItemModel*>(g->model()), cells, {0, 1});
-    g->resizeColumnsToContents();
+    fitColumns(g);
 }
 
 void Tc_linha_pontos::append(qint64 stop)

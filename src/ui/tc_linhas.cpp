@@ -369,6 +369,12 @@ void Tc_linhas::showTotals()
 
 void Tc_linhas::clearBands()
 {
+    // Back to midnight: the next line starts at the top, not where the last
+    // one was left.
+    for (QTableWidget* g : {m_lanca1, m_lanca2}) {
+        g->setCurrentCell(0, 1);
+        g->scrollToTop();
+    }
     showBands(BandGrids{});
     for (int c = 0; c < kBandColumns; ++c) {
         m_qtyTotals[c]->clear();

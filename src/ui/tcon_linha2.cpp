@@ -185,6 +185,9 @@ void Tcon_linha2::sortBy(int column)
     m_grid->resizeColumnsToContents();
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnWidth(c, m_grid->columnWidth(c) + 12);
+    // Fitting to contents ignores the description's stretch until the
+    // header lays out again: after a title click it would stay narrow.
+    QMetaObject::invokeMethod(m_grid->horizontalHeader(), "resizeSections");
     if (!m_lines.isEmpty())
         m_grid->selectionModel()->setCurrentIndex(m_model->index(0, 0), m_multiple
                                                                              ? QItemSelectionModel::NoUpdate

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -652,6 +654,65 @@ TEST_P(LineScreens, ItineraryAddAndRemove)
     w.sortLines(2);
     EXPECT_EQ(column(w.lineGrid()->model(), 2), (QStringList{u"Bairro"_s, u"Centro"_s}));
     EXPECT_EQ(stops(u'V'), QStringList{u"13"_s}) << "line 5 stays current";
+}
+
+// The description column takes the room the others leave, also when the
+// rows come after the screen is shown (a line clicked, a stop added, a title
+// clicked), not only when it opens.
+TEST_P(LineScreensOnly, DescriptionsFillTheGrids)
+{
+    database().exec(u"INSERT INTO M2MTIPO (T_COD, T_DES) VALUES (1, 'Abrigo')"_s);
+    database().exec(u"INSERT INTO M2MPONTO (P_COD, P_CAT, P_DES, P_TIP) VALUES (11, 1, 'Praça', 1)"_s);
+    addLine(5, u"005"_s, u"Centro"_s, {});
+    addLine(6, u"006"_s, u"Bairro"_s, {});
+    const auto filled = [](QTableView* g) {
+        QApplication::processEvents();
+        const QHeaderView* h = g->horizontalHeader();
+        return h->length() >= g->viewport()->width() - 1;
+    };
+
+    Tc_linha_pontos& w = open<Tc_linha_pontos>();
+    for (QChar dir : {u'I', u'V'})
+        EXPECT_TRUE(filled(w.itineraryGrid(dir))) << "empty at opening";
+    doubleClickRow(w.stopGrid(), 0);
+    ASSERT_EQ(w.itineraryGrid(u'I')->model()->rowCount(), 1);
+    EXPECT_TRUE(filled(w.itineraryGrid(u'I'))) << "after a stop is added";
+    clickRow(w.lineGrid(), 1);
+    clickRow(w.lineGrid(), 0);
+    EXPECT_TRUE(filled(w.itineraryGrid(u'I'))) << "after another line";
+    w.sortStops(1);
+    EXPECT_TRUE(filled(w.stopGrid())) << "after a title click";
+    w.sortLines(2);
+    EXPECT_TRUE(filled(w.lineGrid())) << "after a title click";
+
+    m_session.pickerTarget = u'1';
+    Tcon_linha2 consult(database(), m_session);
+    show(&consult);
+    EXPECT_TRUE(filled(consult.consulta()));
+    consult.sortBy(2);
+    EXPECT_TRUE(filled(consult.consulta())) << "the consult after a title click";
+}
+
+// Clearing or leaving the key brings the band grids back to midnight.
+TEST_P(LineScreensOnly, BandGridsBackToTheTop)
+{
+    open<Tc_linhas>();
+    QTableWidget* bands = grid(u"Lanca1"_s);
+    bands->resize(bands->width(), 200);
+    bands->setCurrentCell(22, 4);
+    bands->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(bands->verticalScrollBar()->value(), 0);
+    button(u"Limpar"_s)->click();
+    EXPECT_EQ(bands->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(bands->currentRow(), 0);
+
+    bands->setCurrentCell(22, 4);
+    bands->scrollToBottom();
+    typeInto(u"cod1"_s, u"77"_s);
+    pressEnter();
+    EXPECT_EQ(bands->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(bands->currentRow(), 0);
 }
 
 // Both screens open from their commands, the line register with picker code "1".

@@ -412,6 +412,56 @@ TEST_P(ScreenOnly, TitleClickSortsAndHighlights)
     EXPECT_EQ(column(w, 1), (QStringList{u"Caio"_s, u"Marcopolo"_s}));
 }
 
+TEST_P(ScreenOnly, SavedRowIsTheOneInView)
+{
+    for (int i = 0; i < 40; ++i)
+        database().exec(u"INSERT INTO MANCARCE (A_EMP, A_CO, A_MA, A_MO, A_LOT, A_ARE) "
+                        u"VALUES ('001', 'C%1', 'Caio', 'Apache', 40, 22.0)"_s.arg(i, 2, 10, QChar(u'0')));
+    Tc_carroceria& w = open<Tc_carroceria>();
+    w.resize(720, 420);
+    QApplication::processEvents();
+    const auto inView = [&](int row) {
+        const QRect r = w.consulta()->visualRect(w.consulta()->model()->index(row, 0));
+        return r.isValid() && w.consulta()->viewport()->rect().contains(r);
+    };
+
+    // A new body sorted last: current and scrolled to, not left below the fold.
+    typeText(u"z99"_s);
+    pressEnter();
+    typeText(u"Busscar"_s);
+    typeInto(u"lot"_s, u"36"_s);
+    typeInto(u"are"_s, u"20.5"_s);
+    {
+        MessageBoxCloser yes(QMessageBox::Yes);
+        button(u"Incluir"_s)->click();
+        EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(u'|').toStdString();
+    }
+    ASSERT_EQ(column(w, 0).last(), u"Z99"_s);
+    const int last = w.rowCount() - 1;
+    EXPECT_EQ(w.consulta()->currentIndex().row(), last);
+    EXPECT_TRUE(inView(last));
+    EXPECT_FALSE(inView(0));
+
+    // An update of a row in the middle, under another order, the same.
+    typeInto(u"cod"_s, u"C20"_s);
+    pressEnter();
+    typeInto(u"marca"_s, u"Neobus"_s);
+    button(u"Incluir"_s)->click();
+    EXPECT_EQ(column(w, 0).at(w.consulta()->currentIndex().row()), u"C20"_s);
+    EXPECT_TRUE(inView(w.consulta()->currentIndex().row()));
+
+    // An insert answered "no" moves nothing.
+    const QModelIndex before = w.consulta()->currentIndex();
+    typeInto(u"cod"_s, u"A00"_s);
+    pressEnter();
+    {
+        MessageBoxCloser no(QMessageBox::No);
+        button(u"Incluir"_s)->click();
+        EXPECT_EQ(no.texts.size(), 1);
+    }
+    EXPECT_EQ(w.consulta()->currentIndex(), before);
+}
+
 TEST_P(ScreenOnly, ApplicationFlagsExcludeEachOther)
 {
     database().exec(u"INSERT INTO APLICACOES (A_COD, A_DESC, A_GRAT, A_VT) VALUES (7, 'Idoso', 'S', 'N')"_s);
