@@ -216,6 +216,10 @@ QListWidget* RequestScreen::addLines(QChar code)
     m_lins = new QListWidget(m_filter);
     m_lins->setObjectName(u"lins"_s);
     m_lins->setSelectionMode(QAbstractItemView::NoSelection);
+    // Items carry the line id at their far end; the person reads the number
+    // and the description, so no sideways scrolling.
+    m_lins->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lins->setTextElideMode(Qt::ElideRight);
     m_lins->setMaximumHeight(m_lins->fontMetrics().height() * 5 + 8);
     QFont mono(u"DejaVu Sans Mono"_s);
     mono.setStyleHint(QFont::Monospace);
