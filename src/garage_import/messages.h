@@ -6,6 +6,20 @@
 // included: the offending field's text follows them).
 namespace garage::msg {
 
+// The nine record kinds, as the import screen's boxes and the parameters'
+// switches name them, in kind order.
+inline constexpr QStringView kindCaptions[9] = {
+    u"Utilização de Cartões",
+    u"Viagens Realizadas",
+    u"Frequência da Tripulação (Ponto)",
+    u"Pontos de Checagem (Checkpoint)",
+    u"Tempo esgotado de Catraca (time out)",
+    u"Cartões rejeitados",
+    u"Modo Socorro",
+    u"Pegada e Largada (fiscalização)",
+    u"Fiscal Libero (liberação de roleta sem contabilização)",
+};
+
 inline constexpr QStringView timeConversion = u"Erro fatal 1 (Conversão de hora) ";
 inline constexpr QStringView stateChangeDate = u"Erro fatal 2 (Conversão de data) ";
 inline constexpr QStringView transactionDate = u"Erro fatal 20 (Conversão de data) ";

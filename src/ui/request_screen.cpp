@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "ui/company_chooser.h"
 #include "ui/enter_navigation.h"
+#include "ui/masked_field.h"
 #include "ui/picker.h"
 #include "ui/tc_aplicacao.h"
 #include "ui/tc_func.h"
@@ -46,13 +47,6 @@ QString hintOf(RequestScreen::Lookup lookup)
     case RequestScreen::Lookup::None: break;
     }
     return {};
-}
-
-bool filled(const QLineEdit* date)
-{
-    // Any digit typed counts; whether it is a date is found out when the
-    // report runs, as the person expects from the original screens.
-    return !reports::onlyMask(date->text());
 }
 
 } // namespace
@@ -103,10 +97,7 @@ RequestScreen::~RequestScreen()
 
 QLineEdit* RequestScreen::addDate(const QString& name, const QString& caption, bool sameRow)
 {
-    auto* e = new QLineEdit(m_filter);
-    e->setObjectName(name);
-    e->setInputMask(u"99/99/9999"_s);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(u"00/00/00000"_s) + 16);
+    QLineEdit* e = ui::dateField(m_filter, name);
     auto* label = new QLabel(caption, m_filter);
     label->setBuddy(e);
     const int row = sameRow && m_filterGrid->rowCount() > 0 ? m_filterGrid->rowCount() - 1 : m_filterGrid->rowCount();
@@ -326,7 +317,9 @@ void RequestScreen::updateButtons()
         return;
     bool all = true;
     for (const QLineEdit* d : std::as_const(m_dates))
-        all = all && filled(d);
+        // Anything typed counts; whether it is a date is found out when the
+        // report runs.
+        all = all && !ui::showsOnlyMask(d);
     m_visualizar->setEnabled(all);
     m_imprimir->setEnabled(all);
 }

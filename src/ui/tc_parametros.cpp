@@ -1,5 +1,6 @@
 #include "ui/tc_parametros.h"
 
+#include "garage_import/messages.h"
 #include "platform/core/feedback.h"
 #include "platform/db/database.h"
 #include "registers/messages.h"
@@ -37,18 +38,6 @@ const QString kBelow = u"Abaixo de"_s;
 
 const QString kLevels[] = {u" A - Excelente"_s, u" B - Otimo"_s,     u" C - Muito bom"_s, u" D - Bom"_s,
                            u" E - Satisfatório"_s, u" F1 - Regular"_s, u" F2 - Lotado"_s,  u" F3 - Superlotado"_s};
-
-const QString kSwitches[] = {
-    u"Utilização de Cartões"_s,
-    u"Viagens Realizadas"_s,
-    u"Frequência da Tripulação (Ponto)"_s,
-    u"Pontos de Checagem (Checkpoint)"_s,
-    u"Tempo esgotado de Catraca (time out)"_s,
-    u"Cartões rejeitados"_s,
-    u"Modo Socorro"_s,
-    u"Pegada e Largada (fiscalização)"_s,
-    u"Fiscal Libero (liberação de roleta sem contabilização)"_s,
-};
 
 // Columns of the criteria grid.
 enum { ColUsed, ColSeq, ColDescription, ColDirection, ColQuantity, ColUnit, ColCount };
@@ -336,7 +325,7 @@ QWidget* Tc_parametros::buildGarage()
     auto* kinds = new QGroupBox(u" Importar dos arquivos de garagem "_s, page);
     auto* kv = new QVBoxLayout(kinds);
     for (int i = 0; i < GeneralParameters::SwitchCount; ++i) {
-        m_imp[i] = check(kinds, u"imp%1"_s.arg(i), kSwitches[i]);
+        m_imp[i] = check(kinds, u"imp%1"_s.arg(i), garage::msg::kindCaptions[i].toString());
         kv->addWidget(m_imp[i]);
     }
     v->addWidget(kinds);

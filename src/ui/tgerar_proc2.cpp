@@ -6,6 +6,7 @@
 #include "session/session.h"
 #include "ui/company_chooser.h"
 #include "ui/enter_navigation.h"
+#include "ui/masked_field.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -50,35 +51,6 @@ const QString kEnd = u"Fim"_s;
 const QString kOpenError = u"Erro Tentando abrir arquivo TG !"_s;
 const QString kGarageMask = u"TG*.TXT"_s;
 
-// imp0 .. imp8: record kinds 1 to 9.
-const QString kKindCaptions[9] = {
-    u"Utilização de Cartões"_s,
-    u"Viagens Realizadas"_s,
-    u"Frequência da Tripulação (Ponto)"_s,
-    u"Pontos de Checagem (Checkpoint)"_s,
-    u"Tempo esgotado de Catraca (time out)"_s,
-    u"Cartões rejeitados"_s,
-    u"Modo Socorro"_s,
-    u"Pegada e Largada (fiscalização)"_s,
-    u"Fiscal Libero (liberação de roleta sem contabilização)"_s,
-};
-
-QLineEdit* maskedField(QWidget* parent, const QString& name, const QString& mask, const QString& widest)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setInputMask(mask);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(widest) + 18);
-    return e;
-}
-
-bool hasDigits(const QString& s)
-{
-    for (const QChar c : s)
-        if (c.isDigit())
-            return true;
-    return false;
-}
 
 void bold(QWidget* w, qreal scale = 1.0)
 {
@@ -291,8 +263,8 @@ QWidget* Tgerar_proc2::buildCompanyAndPeriod()
     m_dat1Caption->setObjectName(u"rotulo_dat1"_s);
     m_dat1Caption->setToolTip(u"Duplo clique lê novamente a configuração e os parâmetros"_s);
     m_dat1Caption->installEventFilter(this);
-    m_dat1 = maskedField(box, u"dat1"_s, u"99/99/9999"_s, u"00/00/00000"_s);
-    m_dat2 = maskedField(box, u"dat2"_s, u"99/99/9999"_s, u"00/00/00000"_s);
+    m_dat1 = ui::dateField(box, u"dat1"_s);
+    m_dat2 = ui::dateField(box, u"dat2"_s);
     grid->addWidget(m_dat1Caption, 1, 0);
     grid->addWidget(m_dat1, 1, 1);
     grid->addWidget(new QLabel(u"Data Final:"_s, box), 1, 2, Qt::AlignRight);
@@ -315,8 +287,8 @@ QWidget* Tgerar_proc2::buildWindow()
     auto* row = new QHBoxLayout;
     m_tipo2 = new QRadioButton(u"Inicia as"_s, box);
     m_tipo2->setObjectName(u"tipo2"_s);
-    m_hor3 = maskedField(box, u"hor3"_s, u"99:99:99"_s, u"00:00:000"_s);
-    m_hor4 = maskedField(box, u"hor4"_s, u"99:99:99"_s, u"00:00:000"_s);
+    m_hor3 = ui::maskedField(box, u"hor3"_s, u"99:99:99"_s, u"00:00:000"_s);
+    m_hor4 = ui::maskedField(box, u"hor4"_s, u"99:99:99"_s, u"00:00:000"_s);
     m_hor4->setReadOnly(true);
     m_hor4->setFocusPolicy(Qt::NoFocus);
     m_hor4->setStyleSheet(u"background: palette(window);"_s);
@@ -346,7 +318,7 @@ QWidget* Tgerar_proc2::buildKinds()
     auto* v = new QVBoxLayout(m_kinds);
     v->setSpacing(3);
     for (int k = 0; k < 9; ++k) {
-        m_imp[k] = new QCheckBox(kKindCaptions[k], m_kinds);
+        m_imp[k] = new QCheckBox(garage::msg::kindCaptions[k].toString(), m_kinds);
         m_imp[k]->setObjectName(u"imp%1"_s.arg(k));
         v->addWidget(m_imp[k]);
     }
@@ -739,7 +711,7 @@ void Tgerar_proc2::processarClick()
     garage::DayWindow window;
     window.operatingDay = m_tipo2->isChecked();
     if (window.operatingDay) {
-        window.start = hasDigits(m_hor3->text()) ? garage::normalisedWindowStart(m_hor3->text()) : std::nullopt;
+        window.start = !ui::showsOnlyMask(m_hor3) ? garage::normalisedWindowStart(m_hor3->text()) : std::nullopt;
         if (!window.start) {
             QMessageBox::warning(this, kTitle, u"Informe a hora em que se inicia o dia de operação."_s);
             m_hor3->clear();

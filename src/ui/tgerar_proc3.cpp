@@ -4,6 +4,7 @@
 #include "session/session.h"
 #include "ui/company_chooser.h"
 #include "ui/enter_navigation.h"
+#include "ui/masked_field.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,22 +41,6 @@ const QString kCaptions[] = {
     u"Investigativo"_s,
 };
 
-QLineEdit* dateField(QWidget* parent, const QString& name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setInputMask(u"99/99/9999"_s);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(u"00/00/00000"_s) + 16);
-    return e;
-}
-
-bool hasDigits(const QString& s)
-{
-    for (const QChar c : s)
-        if (c.isDigit())
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -73,8 +58,8 @@ Tgerar_proc3::Tgerar_proc3(db::Database& shared, session::Session& session, cons
     m_company = new CompanyChooser(m_db, m_session, m_companies, this);
     form->addRow(u"Empresa:"_s, m_company);
     auto* dates = new QHBoxLayout;
-    m_dat1 = dateField(this, u"dat1"_s);
-    m_dat2 = dateField(this, u"dat2"_s);
+    m_dat1 = ui::dateField(this, u"dat1"_s);
+    m_dat2 = ui::dateField(this, u"dat2"_s);
     dates->addWidget(new QLabel(u"Data Inicial:"_s, this));
     dates->addWidget(m_dat1);
     dates->addSpacing(16);
@@ -182,7 +167,7 @@ std::optional<QDate> Tgerar_proc3::dateOf(const QLineEdit* field) const
 bool Tgerar_proc3::dateExit(QLineEdit* field, const QString& caption)
 {
     updateEliminar();
-    if (!hasDigits(field->text()) || dateOf(field))
+    if (ui::showsOnlyMask(field) || dateOf(field))
         return true;
     QMessageBox::warning(this, kTitle,
                          u"%1 \"%2\" não é uma data válida. Informe dia, mês e ano (dd/mm/aaaa)."_s.arg(

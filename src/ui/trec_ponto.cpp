@@ -1,6 +1,7 @@
 #include "ui/trec_ponto.h"
 
 #include "reports/tqr_ponto.h"
+#include "ui/masked_field.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,10 +28,7 @@ Trec_ponto::Trec_ponto(const RequestSetup& setup, QWidget* parent)
                                       {u"cgi"_s, u"Carga horária inferior a"_s}},
                                      options);
     // The hours go under the choices they qualify.
-    auto* hours = new QLineEdit(workload);
-    hours->setObjectName(u"cg1"_s);
-    hours->setInputMask(u"99:99"_s);
-    hours->setMaximumWidth(hours->fontMetrics().horizontalAdvance(u"00:000"_s) + 16);
+    QLineEdit* hours = ui::maskedField(workload, u"cg1"_s, u"99:99"_s, u"00:000"_s);
     auto* grid = static_cast<QGridLayout*>(workload->layout());
     grid->addWidget(hours, grid->rowCount(), 0, Qt::AlignLeft);
 
