@@ -6,6 +6,7 @@
 #include "session/session.h"
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
+#include "support/modal_dialogs.h"
 #include "support/test_databases.h"
 #include "ui/picker.h"
 #include "ui/tc_linha_pontos.h"
@@ -42,6 +43,7 @@
 using namespace Qt::StringLiterals;
 using testing_support::InitializedDatabaseTest;
 using testing_support::MessageBoxCloser;
+using testing_support::OnModal;
 
 namespace {
 
@@ -130,27 +132,6 @@ public:
 
 private:
     QTimer m_timer;
-};
-
-// Runs `act` on the next modal window that is a `T`, from inside its own loop.
-template <typename T>
-class OnModal {
-public:
-    explicit OnModal(std::function<void(T&)> act)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && !m_done) {
-                m_done = true;
-                act(*w);
-            }
-        });
-        m_timer.start(10);
-    }
-    bool ran() const { return m_done; }
-
-private:
-    QTimer m_timer;
-    bool m_done = false;
 };
 
 class LineScreens : public InitializedDatabaseTest {

@@ -10,6 +10,7 @@
 #include "schema/init_db.h"
 #include "session/session.h"
 #include "support/message_boxes.h"
+#include "support/modal_dialogs.h"
 #include "ui/register_screen.h"
 #include "ui/request_screen.h"
 #include "ui/tc_aplicacao.h"
@@ -44,6 +45,12 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::MessageBoxCloser;
+
+// A window to be photographed is given time to paint before it is acted on.
+template <typename T>
+struct Settled : testing_support::OnModal<T> {
+    explicit Settled(std::function<void(T&)> act) : testing_support::OnModal<T>(std::move(act), 100) {}
+};
 
 namespace {
 
@@ -145,30 +152,6 @@ int rowWith(const QAbstractItemModel* m, int column, const QString& text)
     return -1;
 }
 
-// Runs `act` once on the next modal window that is a `T`, from inside its
-// own event loop; `act` closes it.
-template <typename T>
-class OnModal {
-public:
-    explicit OnModal(std::function<void(T&)> act)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!w || m_done)
-                return;
-            m_done = true;
-            QTest::qWait(100);
-            act(*w);
-        });
-        m_timer.start(30);
-    }
-    bool ran() const { return m_done; }
-
-private:
-    QTimer m_timer;
-    bool m_done = false;
-};
-
 class Walk {
 public:
     explicit Walk(const QString& dbPath)
@@ -239,7 +222,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
 
     // ---- a vehicle body ----
     {
-        OnModal<Tc_carroceria> act([](Tc_carroceria& s) {
+        Settled<Tc_carroceria> act([](Tc_carroceria& s) {
             activate(&s);
             EXPECT_EQ(s.focusWidget(), child(&s, u"cod"_s)) << "the key first";
             typeText(s.focusWidget(), u"m01"_s);
@@ -271,7 +254,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
 
     // ---- a vehicle with that body ----
     {
-        OnModal<Tc_veiculos> act([](Tc_veiculos& s) {
+        Settled<Tc_veiculos> act([](Tc_veiculos& s) {
             activate(&s);
             EXPECT_EQ(s.focusWidget(), child(&s, u"num"_s));
             typeText(s.focusWidget(), u"1005"_s);
@@ -309,7 +292,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
 
     // ---- an application ----
     {
-        OnModal<Tc_aplicacao> act([](Tc_aplicacao& s) {
+        Settled<Tc_aplicacao> act([](Tc_aplicacao& s) {
             activate(&s);
             EXPECT_EQ(s.focusWidget(), child(&s, u"cod"_s));
             typeText(s.focusWidget(), u"310"_s);
@@ -337,7 +320,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
 
     // ---- two stops ----
     {
-        OnModal<Tc_ponto> act([](Tc_ponto& s) {
+        Settled<Tc_ponto> act([](Tc_ponto& s) {
             const struct { const char16_t* code; const char16_t* name; int type; } stops[] = {
                 {u"11", u"Praça da Matriz", 0}, {u"12", u"Terminal Rodoviário Central", 1}};
             for (const auto& p : stops) {
@@ -371,7 +354,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
 
     // ---- two lines, the first with its hourly bands ----
     {
-        OnModal<Tc_linhas> act([](Tc_linhas& s) {
+        Settled<Tc_linhas> act([](Tc_linhas& s) {
             activate(&s);
             EXPECT_EQ(s.focusWidget(), child(&s, u"cod1"_s));
             typeText(s.focusWidget(), u"801"_s);
@@ -436,7 +419,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
             }
 
             // Found again through the line consult.
-            OnModal<Tcon_linha2> consult([](Tcon_linha2& c) {
+            Settled<Tcon_linha2> consult([](Tcon_linha2& c) {
                 activate(&c);
                 const int row = rowWith(c.consulta()->model(), 0, u"801"_s);
                 EXPECT_GE(row, 0) << "the new line is listed";
@@ -463,7 +446,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
 
     // ---- the first line's itinerary ----
     {
-        OnModal<Tc_linha_pontos> act([](Tc_linha_pontos& s) {
+        Settled<Tc_linha_pontos> act([](Tc_linha_pontos& s) {
             activate(&s);
             const int line = rowWith(s.lineGrid()->model(), 0, u"801"_s);
             ASSERT_GE(line, 0);
@@ -494,11 +477,11 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
     // ---- a report request with the new lines and vehicle ----
     {
         bool previewed = false;
-        OnModal<RequestScreen> act([&previewed](RequestScreen& r) {
+        Settled<RequestScreen> act([&previewed](RequestScreen& r) {
             activate(&r);
             child(&r, u"dat1"_s)->setText(u"07/10/2024"_s);
             child(&r, u"dat2"_s)->setText(u"13/10/2024"_s);
-            OnModal<Tcon_linha2> lines([](Tcon_linha2& c) {
+            Settled<Tcon_linha2> lines([](Tcon_linha2& c) {
                 activate(&c);
                 EXPECT_TRUE(c.multiplePick());
                 const int a = rowWith(c.consulta()->model(), 0, u"801"_s);
@@ -514,7 +497,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
             EXPECT_TRUE(lines.ran());
             EXPECT_EQ(child<QListWidget>(&r, u"lins"_s)->count(), 2);
 
-            OnModal<Tc_veiculos> vehicles([](Tc_veiculos& v) {
+            Settled<Tc_veiculos> vehicles([](Tc_veiculos& v) {
                 activate(&v);
                 EXPECT_TRUE(v.isPicker());
                 const int row = rowWith(v.consulta()->model(), 0, u"1005"_s);
@@ -531,7 +514,7 @@ TEST(RegisterScreenshots, NewUserRegistersAndPicksThemInARequest)
             activate(&r);
             shoot(&r, u"request_filled"_s);
 
-            OnModal<report::PreviewWindow> preview([&previewed](report::PreviewWindow& p) {
+            Settled<report::PreviewWindow> preview([&previewed](report::PreviewWindow& p) {
                 QTest::qWait(300);
                 shoot(&p, u"request_preview"_s);
                 previewed = true;

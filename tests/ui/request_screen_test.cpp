@@ -9,6 +9,7 @@
 #include "session/session.h"
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
+#include "support/modal_dialogs.h"
 #include "ui/picker.h"
 #include "ui/request_screen.h"
 #include "ui/tc_veiculos.h"
@@ -37,29 +38,9 @@
 using namespace Qt::StringLiterals;
 using testing_support::InitializedDatabaseTest;
 using testing_support::MessageBoxCloser;
+using testing_support::OnModal;
 
 namespace {
-
-// Acts on the first modal window of type T that opens.
-template <typename T>
-class OnModal {
-public:
-    explicit OnModal(std::function<void(T&)> act)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && !m_done) {
-                m_done = true;
-                act(*w);
-            }
-        });
-        m_timer.start(10);
-    }
-    bool ran() const { return m_done; }
-
-private:
-    QTimer m_timer;
-    bool m_done = false;
-};
 
 // A request laid out with every kind of control the machinery offers.
 class SampleRequest : public RequestScreen {
