@@ -268,8 +268,9 @@ int run(const QStringList& args, const QString& executablePath)
         return initDb(o, executablePath);
     if (o.command == u"check-tables")
         return checkTables(o, executablePath);
-    if (o.command == u"delete-movement") {
-        const auto options = parseDeleteMovement(o.values, &error);
+    // The commands that read their options, then need the configuration and
+    // the connection: bad options end the run before anything is opened.
+    const auto connected = [&](const auto& options, auto run) -> int {
         if (!options) {
             err(error);
             return Usage;
@@ -277,41 +278,29 @@ int run(const QStringList& args, const QString& executablePath)
         Environment env;
         if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
             return rc;
-        return deleteMovement(*options, env.session, *env.startup.connection, env.startup.companies);
-    }
-    if (o.command == u"import-garage") {
-        const auto options = parseImportGarage(o.values, o.flags, &error);
-        if (!options) {
-            err(error);
-            return Usage;
-        }
-        Environment env;
-        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
-            return rc;
-        return importGarage(*options, env.session, *env.startup.connection, env.startup.companies);
-    }
-    if (o.command == u"import-employees") {
-        const auto options = parseImportEmployees(o.values, o.flags, &error);
-        if (!options) {
-            err(error);
-            return Usage;
-        }
-        Environment env;
-        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
-            return rc;
-        return importEmployees(*options, env.session, *env.startup.connection, env.startup.companies);
-    }
-    if (o.command == u"read-garage") {
-        const auto options = parseReadGarage(o.values, o.flags, &error);
-        if (!options) {
-            err(error);
-            return Usage;
-        }
-        Environment env;
-        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
-            return rc;
-        return readGarage(*options, env.session, *env.startup.connection);
-    }
+        return run(*options, env);
+    };
+    if (o.command == u"delete-movement")
+        return connected(parseDeleteMovement(o.values, &error), [](const auto& options, Environment& env) {
+            return deleteMovement(options, env.session, *env.startup.connection, env.startup.companies);
+        });
+    if (o.command == u"import-garage")
+        return connected(parseImportGarage(o.values, o.flags, &error), [](const auto& options, Environment& env) {
+            return importGarage(options, env.session, *env.startup.connection, env.startup.companies);
+        });
+    if (o.command == u"import-employees")
+        return connected(parseImportEmployees(o.values, o.flags, &error), [](const auto& options, Environment& env) {
+            return importEmployees(options, env.session, *env.startup.connection, env.startup.companies);
+        });
+    if (o.command == u"read-garage")
+        return connected(parseReadGarage(o.values, o.flags, &error), [](const auto& options, Environment& env) {
+            return readGarage(options, env.session, *env.startup.connection);
+        });
+    if (o.command == u"report")
+        return connected(parseReport(o.positional, o.values, o.sets, o.flags, &error),
+                         [](const auto& options, Environment& env) {
+                             return runReport(options, env.session, *env.startup.connection, env.startup.companies);
+                         });
     if (o.command == u"generate-garage") {
         const auto options = parseGenerateGarage(o.values, o.flags, &error);
         if (!options) {
@@ -322,21 +311,9 @@ int run(const QStringList& args, const QString& executablePath)
         // Only the registers need the database.
         if (!options->registers)
             return generateGarage(*options, nullptr);
-        Environment env;
-        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
-            return rc;
-        return generateGarage(*options, env.startup.connection.get());
-    }
-    if (o.command == u"report") {
-        const auto options = parseReport(o.positional, o.values, o.sets, o.flags, &error);
-        if (!options) {
-            err(error);
-            return Usage;
-        }
-        Environment env;
-        if (const int rc = startUp(env, o.ini, executablePath); rc != Ok)
-            return rc;
-        return runReport(*options, env.session, *env.startup.connection, env.startup.companies);
+        return connected(options, [](const auto& parsed, Environment& env) {
+            return generateGarage(parsed, env.startup.connection.get());
+        });
     }
     err(o.command.isEmpty() ? QStringLiteral("Nenhum comando informado.")
                             : QStringLiteral("Comando desconhecido: %1").arg(o.command));
