@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -259,13 +260,12 @@ QString switchText(const QString& stored)
     return {};
 }
 
-} // namespace
 
-// ---- time-outs ----------------------------------------------------------------------
-
-Tqr_timeout::Criteria Tqr_timeout::criteria(const RequestValues& values, const session::Session& session)
+// What the time-out and rejected-card requests share: the period, the five
+// ranges and the lines.
+template <typename Criteria>
+void readEventCriteria(const RequestValues& values, const session::Session& session, Criteria& c)
 {
-    Criteria c;
     c.from = values.requiredDate(u"dat1"_s, session);
     c.to = values.requiredDate(u"dat2"_s, session);
     c.vehicles = typedRange(values, u"car1"_s, u"car2"_s);
@@ -274,6 +274,37 @@ Tqr_timeout::Criteria Tqr_timeout::criteria(const RequestValues& values, const s
     c.conductors = typedRange(values, u"cob1"_s, u"cob2"_s);
     c.applications = typedRange(values, u"apl1"_s, u"apl2"_s);
     c.lineIds = values.lineIds;
+}
+
+// Their five ranges on the table's columns ("T_", "R_").
+template <typename Criteria>
+void addEventRanges(Listing& l, const QString& prefix, const Criteria& c)
+{
+    l.ranges = {{prefix + u"CAR"_s, RangeKind::Vehicle, c.vehicles},
+                {prefix + u"CARTAO"_s, RangeKind::Card, c.cards},
+                {prefix + u"MOT"_s, RangeKind::Crew, c.drivers},
+                {prefix + u"COB"_s, RangeKind::Crew, c.conductors},
+                {prefix + u"APL"_s, RangeKind::Number, c.applications}};
+}
+
+// Their orders in screen order, the date order first (no key of its own):
+// vehicle, line, card, driver, conductor, application, error code.
+QStringList eventOrderKey(int order, const QString& prefix)
+{
+    static const QStringView columns[] = {u"", u"CAR", u"LIN", u"CARTAO", u"MOT", u"COB", u"APL", u"ERRO"};
+    if (order <= 0 || order >= int(std::size(columns)))
+        return {};
+    return {prefix + columns[order].toString()};
+}
+
+} // namespace
+
+// ---- time-outs ----------------------------------------------------------------------
+
+Tqr_timeout::Criteria Tqr_timeout::criteria(const RequestValues& values, const session::Session& session)
+{
+    Criteria c;
+    readEventCriteria(values, session, c);
     const QString swith = values.text(u"swith"_s);
     if (swith == u"1"_s)
         c.switchFilter = Switch::One;
@@ -298,26 +329,14 @@ report::Report Tqr_timeout::build(const ReportContext& context, const Criteria& 
                 u"T_APL"_s, u"A_DESC"_s, u"T_CARTAO"_s, u"T_SWI"_s};
     setCommonColumns(l, u"T_"_s);
     l.line = u"T_LIN"_s;
-    l.ranges = {{u"T_CAR"_s, RangeKind::Vehicle, criteria.vehicles},
-                {u"T_CARTAO"_s, RangeKind::Card, criteria.cards},
-                {u"T_MOT"_s, RangeKind::Crew, criteria.drivers},
-                {u"T_COB"_s, RangeKind::Crew, criteria.conductors},
-                {u"T_APL"_s, RangeKind::Number, criteria.applications}};
+    addEventRanges(l, u"T_"_s, criteria);
     switch (criteria.switchFilter) {
     case Switch::One: l.equals.emplace_back(u"T_SWI"_s, u"01"_s); break;
     case Switch::Two: l.equals.emplace_back(u"T_SWI"_s, u"02"_s); break;
     case Switch::OneAndTwo: l.equals.emplace_back(u"T_SWI"_s, u"03"_s); break;
     case Switch::All: break;
     }
-    switch (criteria.order) {
-    case Order::Date: break;
-    case Order::Vehicle: l.orderKey = {u"T_CAR"_s}; break;
-    case Order::Line: l.orderKey = {u"T_LIN"_s}; break;
-    case Order::Card: l.orderKey = {u"T_CARTAO"_s}; break;
-    case Order::Driver: l.orderKey = {u"T_MOT"_s}; break;
-    case Order::Conductor: l.orderKey = {u"T_COB"_s}; break;
-    case Order::Application: l.orderKey = {u"T_APL"_s}; break;
-    }
+    l.orderKey = eventOrderKey(int(criteria.order), u"T_"_s);
     auto specs = leadingColumns();
     specs.insert(specs.end(), {{u"COD"_s, 5, report::Align::Right},
                                {u"DESCRIÇÃO"_s, 20},
@@ -338,13 +357,7 @@ report::Report Tqr_timeout::build(const ReportContext& context, const Criteria& 
 Tqr_rejeitados::Criteria Tqr_rejeitados::criteria(const RequestValues& values, const session::Session& session)
 {
     Criteria c;
-    c.from = values.requiredDate(u"dat1"_s, session);
-    c.to = values.requiredDate(u"dat2"_s, session);
-    c.vehicles = typedRange(values, u"car1"_s, u"car2"_s);
-    c.cards = typedRange(values, u"c1"_s, u"c2"_s);
-    c.drivers = typedRange(values, u"mot1"_s, u"mot2"_s);
-    c.conductors = typedRange(values, u"cob1"_s, u"cob2"_s);
-    c.applications = typedRange(values, u"apl1"_s, u"apl2"_s);
+    readEventCriteria(values, session, c);
     c.errors = typedRange(values, u"err1"_s, u"err2"_s);
     c.lineIds = values.lineIds;
     c.order = Order(orderIndex(values, 8));
@@ -360,22 +373,9 @@ report::Report Tqr_rejeitados::build(const ReportContext& context, const Criteri
                 u"R_COB"_s, u"R_APL"_s, u"R_CARTAO"_s, u"R_ERRO"_s, u"MV_DESC"_s};
     setCommonColumns(l, u"R_"_s);
     l.line = u"R_LIN"_s;
-    l.ranges = {{u"R_CAR"_s, RangeKind::Vehicle, criteria.vehicles},
-                {u"R_CARTAO"_s, RangeKind::Card, criteria.cards},
-                {u"R_MOT"_s, RangeKind::Crew, criteria.drivers},
-                {u"R_COB"_s, RangeKind::Crew, criteria.conductors},
-                {u"R_APL"_s, RangeKind::Number, criteria.applications},
-                {u"R_ERRO"_s, RangeKind::Number, criteria.errors}};
-    switch (criteria.order) {
-    case Order::Date: break;
-    case Order::Vehicle: l.orderKey = {u"R_CAR"_s}; break;
-    case Order::Line: l.orderKey = {u"R_LIN"_s}; break;
-    case Order::Card: l.orderKey = {u"R_CARTAO"_s}; break;
-    case Order::Driver: l.orderKey = {u"R_MOT"_s}; break;
-    case Order::Conductor: l.orderKey = {u"R_COB"_s}; break;
-    case Order::Application: l.orderKey = {u"R_APL"_s}; break;
-    case Order::Error: l.orderKey = {u"R_ERRO"_s}; break;
-    }
+    addEventRanges(l, u"R_"_s, criteria);
+    l.ranges.push_back({u"R_ERRO"_s, RangeKind::Number, criteria.errors});
+    l.orderKey = eventOrderKey(int(criteria.order), u"R_"_s);
     auto specs = leadingColumns();
     specs.insert(specs.end(), {{u"APL"_s, 5, report::Align::Right},
                                {u"CARTÃO"_s, 16},
