@@ -137,8 +137,8 @@ Tqr_ponto::Criteria Tqr_ponto::criteria(const RequestValues& values, const sessi
     Criteria c;
     // Both boxes start ticked on the screen; a run that does not name them
     // keeps that.
-    c.drivers = !values.has(u"f1"_s) || values.checked(u"f1"_s);
-    c.conductors = !values.has(u"f2"_s) || values.checked(u"f2"_s);
+    c.drivers = values.checked(u"f1"_s, true);
+    c.conductors = values.checked(u"f2"_s, true);
     if (!c.drivers && !c.conductors)
         throw RequestError(NoFunction);
 
