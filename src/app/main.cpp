@@ -1,7 +1,7 @@
 #include "session/session.h"
 #include "session/startup.h"
-#include "ui/tc_apresent.h"
-#include "ui/tmenuprinc.h"
+#include "ui/main/tc_apresent.h"
+#include "ui/main/tmenuprinc.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
 #include "schema/catalog.h"
 #include "support/message_boxes.h"
 #include "support/test_databases.h"
-#include "ui/tcheck_tables.h"
+#include "ui/main/tcheck_tables.h"
 
 #include <QApplication>
 #include <QLabel>

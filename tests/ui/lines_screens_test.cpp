@@ -8,11 +8,11 @@
 #include "support/message_boxes.h"
 #include "support/modal_dialogs.h"
 #include "support/test_databases.h"
-#include "ui/picker.h"
-#include "ui/tc_linha_pontos.h"
-#include "ui/tc_linhas.h"
-#include "ui/tcon_linha2.h"
-#include "ui/tmenuprinc.h"
+#include "ui/widgets/picker.h"
+#include "ui/registers/tc_linha_pontos.h"
+#include "ui/registers/tc_linhas.h"
+#include "ui/registers/tcon_linha2.h"
+#include "ui/main/tmenuprinc.h"
 
 #include <QApplication>
 #include <QCheckBox>

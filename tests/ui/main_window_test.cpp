@@ -8,8 +8,8 @@
 #include "support/message_boxes.h"
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
-#include "ui/command_map.h"
-#include "ui/tmenuprinc.h"
+#include "ui/main/command_map.h"
+#include "ui/main/tmenuprinc.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/outside_programs.h"
+#include "ui/main/outside_programs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,9 +10,9 @@
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "support/test_databases.h"
-#include "ui/tc_parametros.h"
-#include "ui/tgerar_funcionarios.h"
-#include "ui/tmenuprinc.h"
+#include "ui/registers/tc_parametros.h"
+#include "ui/jobs/tgerar_funcionarios.h"
+#include "ui/main/tmenuprinc.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,11 +10,12 @@
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "support/modal_dialogs.h"
-#include "ui/picker.h"
-#include "ui/request_screen.h"
-#include "ui/tc_veiculos.h"
-#include "ui/tcon_linha2.h"
-#include "ui/tmenuprinc.h"
+#include "ui/main/program_screens.h"
+#include "ui/widgets/picker.h"
+#include "ui/widgets/request_screen.h"
+#include "ui/registers/tc_veiculos.h"
+#include "ui/registers/tcon_linha2.h"
+#include "ui/main/tmenuprinc.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ protected:
                 m_ran = v;
                 return report::Report{};
             };
-        m_screen = std::make_unique<SampleRequest>(RequestSetup{database(), m_session, m_companies, m_cache}, build);
+        m_screen = std::make_unique<SampleRequest>(RequestSetup{database(), m_session, m_companies, m_cache, &ui::programScreens()}, build);
         m_screen->show();
         QApplication::setActiveWindow(m_screen.get());
         QApplication::processEvents();

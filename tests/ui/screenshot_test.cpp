@@ -9,9 +9,9 @@
 #include "support/message_boxes.h"
 #include "platform/report/preview_window.h"
 #include "session/startup.h"
-#include "ui/request_screen.h"
-#include "ui/tgerar_proc2.h"
-#include "ui/tmenuprinc.h"
+#include "ui/widgets/request_screen.h"
+#include "ui/jobs/tgerar_proc2.h"
+#include "ui/main/tmenuprinc.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "support/test_databases.h"
-#include "ui/tgerar_proc2.h"
+#include "ui/jobs/tgerar_proc2.h"
 
 #include <QAction>
 #include <QApplication>

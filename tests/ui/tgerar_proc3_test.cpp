@@ -10,7 +10,7 @@
 #include "support/message_boxes.h"
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
-#include "ui/tgerar_proc3.h"
+#include "ui/jobs/tgerar_proc3.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,8 @@
 #include "session/line_cache.h"
 #include "session/session.h"
 #include "support/initialized_database.h"
-#include "ui/trec_linhas.h"
+#include "ui/main/program_screens.h"
+#include "ui/requests/trec_linhas.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +33,7 @@ protected:
         database().prepare(u"INSERT INTO M2MPONTO (P_COD, P_CAT, P_DES, P_TIP) VALUES (20, 1, 'PRACA', 1)"_s).exec();
         database().prepare(u"INSERT INTO M2M_LINHA_PONTOS (LP_LIN, LP_SEN, LP_SEQ, LP_PON) VALUES (12, 'V', 1, 20)"_s)
             .exec();
-        m_screen = std::make_unique<Trec_linhas>(RequestSetup{database(), m_session, m_companies, m_cache});
+        m_screen = std::make_unique<Trec_linhas>(RequestSetup{database(), m_session, m_companies, m_cache, &ui::programScreens()});
     }
 
     QRadioButton* option(const char* name) const

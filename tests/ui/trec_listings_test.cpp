@@ -6,11 +6,12 @@
 #include "session/line_cache.h"
 #include "session/session.h"
 #include "support/initialized_database.h"
-#include "ui/tc_func.h"
-#include "ui/tc_veiculos.h"
-#include "ui/trec_checagem.h"
-#include "ui/trec_rejeitados.h"
-#include "ui/trec_timeout.h"
+#include "ui/main/program_screens.h"
+#include "ui/registers/tc_func.h"
+#include "ui/registers/tc_veiculos.h"
+#include "ui/requests/trec_checagem.h"
+#include "ui/requests/trec_rejeitados.h"
+#include "ui/requests/trec_timeout.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +95,7 @@ protected:
     template <typename Screen>
     Screen& open()
     {
-        auto* s = new Screen(RequestSetup{database(), m_session, m_companies, m_cache});
+        auto* s = new Screen(RequestSetup{database(), m_session, m_companies, m_cache, &ui::programScreens()});
         m_screen.reset(s);
         s->show();
         QApplication::setActiveWindow(s);

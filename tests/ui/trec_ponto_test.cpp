@@ -9,7 +9,8 @@
 #include "session/session.h"
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
-#include "ui/trec_ponto.h"
+#include "ui/main/program_screens.h"
+#include "ui/requests/trec_ponto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +40,7 @@ protected:
         session.companyCode = u"001"_s;
         session.companyName = u"VIAÇÃO SÃO JOÃO"_s;
         session.integrationCompanyCode = u"001"_s;
-        screen = std::make_unique<Trec_ponto>(RequestSetup{database(), session, companies, lines});
+        screen = std::make_unique<Trec_ponto>(RequestSetup{database(), session, companies, lines, &ui::programScreens()});
     }
 
     void TearDown() override

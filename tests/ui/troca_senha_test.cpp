@@ -9,10 +9,10 @@
 #include "support/message_boxes.h"
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
-#include "ui/enter_navigation.h"
-#include "ui/splash_picture.h"
-#include "ui/tc_about.h"
-#include "ui/tt_troca_senha.h"
+#include "ui/widgets/enter_navigation.h"
+#include "ui/main/splash_picture.h"
+#include "ui/main/tc_about.h"
+#include "ui/main/tt_troca_senha.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,0 +1,23 @@
+#include "ui/jobs/registry.h"
+
+#include "ui/jobs/tgerar_funcionarios.h"
+#include "ui/jobs/tgerar_proc2.h"
+#include "ui/jobs/tgerar_proc3.h"
+#include "ui/widgets/screen_registry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+void registerJobScreens(ScreenRegistry& screens)
+{
+    screens.add(u"Tgerar_proc2"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_proc2(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tgerar_proc3"_s, ScreenLifetime::PerUse, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_proc3(c.db, c.session, c.companies, parent);
+    });
+    screens.addPerUseOnSession<Tgerar_funcionarios>(u"Tgerar_funcionarios"_s);
+}
+
+} // namespace ui

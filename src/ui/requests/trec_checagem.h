@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/widgets/request_screen.h"
+
+// "Pontos de Checagem (Checkpoint)".
+class Trec_checagem : public RequestScreen {
+    Q_OBJECT
+public:
+    explicit Trec_checagem(const RequestSetup& setup, QWidget* parent = nullptr);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/widgets/request_screen.h"
+
+// The register listings "Cadastro de Linhas e Pontos": lines, stops, or each
+// line with its stops. No dates, so the buttons are ready from the start.
+class Trec_linhas : public RequestScreen {
+    Q_OBJECT
+public:
+    explicit Trec_linhas(const RequestSetup& setup, QWidget* parent = nullptr);
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/widgets/request_screen.h"
+
+// "Frequencia Diária da Tripulação": the crew frequency request.
+class Trec_ponto : public RequestScreen {
+    Q_OBJECT
+public:
+    explicit Trec_ponto(const RequestSetup& setup, QWidget* parent = nullptr);
+};
