@@ -2,9 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/report/standard_header.h"
-#include "reports/lookups.h"
-#include "reports/query_filter.h"
+#include "reports/listing.h"
 #include "session/session.h"
 
 #include <QHash>
@@ -20,170 +18,6 @@ using namespace Qt::StringLiterals;
 namespace reports {
 
 namespace {
-
-// ---- the listing core ---------------------------------------------------------
-
-// One event as read: every selected column's text (right-trimmed; numbers
-// as digits; empty for NULL) and the event's day.
-struct Record {
-    QHash<QString, QString> values;
-    QDate day;
-    QString operator[](const QString& column) const { return values.value(column); }
-};
-
-// What sets one listing apart; querying and printing are runListing's.
-struct Listing {
-    QString title;
-    QString from;               // the table and its join
-    QStringList select;
-    QStringList numeric;        // the selected columns that hold numbers
-    QString company, date, hour, vehicle;
-    QString line;               // filtered in the query; empty when the row's line is derived
-    struct Range {
-        QString column;
-        RangeKind kind;
-        TypedRange typed;
-    };
-    std::vector<Range> ranges;
-    std::vector<std::pair<QString, QString>> equals;
-    QStringList orderKey;       // empty: by date, time and vehicle
-    std::vector<report::Column> columns;
-    // The row's cells in column order; nothing leaves the row out.
-    std::function<std::optional<QStringList>(const Record&)> cells;
-};
-
-struct ColumnSpec {
-    QString title;
-    int characters;
-    report::Align align = report::Align::Left;
-};
-
-// Columns side by side across the landscape page: each as wide as its
-// widest value at 2 mm a character, the room left shared out between them
-// (2 to 6 mm, whole characters), so the plain-text rendering lines up too.
-std::vector<report::Column> layColumns(const report::PageSetup& page, const std::vector<ColumnSpec>& specs)
-{
-    double used = 0;
-    for (const ColumnSpec& s : specs)
-        used += s.characters * 2.0;
-    const double room = specs.size() > 1 ? (page.bodyWidth() - used) / double(specs.size() - 1) : 0.0;
-    const double gap = std::clamp(2.0 * std::floor(room / 2.0), 2.0, 6.0);
-    std::vector<report::Column> columns;
-    double x = 0;
-    for (const ColumnSpec& s : specs) {
-        columns.push_back({s.title, x, s.characters * 2.0, s.align});
-        x += s.characters * 2.0 + gap;
-    }
-    return columns;
-}
-
-// The six leading columns every listing shares.
-std::vector<ColumnSpec> leadingColumns()
-{
-    return {{u"DATA"_s, 10}, {u"HORA"_s, 8},       {u"VEICULO"_s, 10},
-            {u"LINHA"_s, 5}, {u"MOTORISTA"_s, 10}, {u"COBRADOR"_s, 10}};
-}
-
-QStringList orderBy(const Listing& l)
-{
-    QStringList order{l.company};
-    if (l.orderKey.isEmpty())
-        order << l.date << l.hour << l.vehicle;
-    else
-        order << l.orderKey << l.date << l.hour;
-    return order;
-}
-
-report::Report runListing(const ReportContext& context, const Listing& l, const QDate& from, const QDate& to,
-                          const QStringList& lineIds)
-{
-    QueryFilter filter;
-    filter.equals(l.company, context.session.companyCode).period(l.date, from, to);
-    if (!l.line.isEmpty())
-        filter.lines(l.line, lineIds);
-    for (const Listing::Range& r : l.ranges)
-        filter.range(r.column, r.kind, r.typed.first, r.typed.last);
-    for (const auto& [column, value] : l.equals)
-        filter.equals(column, value);
-
-    const QString sql = u"SELECT "_s + l.select.join(u", "_s) + u" FROM "_s + l.from + filter.where()
-                        + u" ORDER BY "_s + orderBy(l).join(u", "_s);
-    db::Query q = context.db.prepare(sql);
-    filter.bind(q);
-    q.exec();
-    // Every event is read before any is printed: the checkpoints read trips
-    // meanwhile, and PostgreSQL keeps one result open at a time.
-    std::vector<Record> records;
-    while (q.next()) {
-        Record record;
-        for (const QString& column : l.select) {
-            if (column == l.date)
-                record.day = q.date(column);
-            else if (q.isNull(column))
-                record.values.insert(column, QString());
-            else if (l.numeric.contains(column))
-                record.values.insert(column, QString::number(q.integer(column)));
-            else
-                record.values.insert(column, q.text(column));
-        }
-        records.push_back(std::move(record));
-    }
-
-    const auto pattern = context.session.displayPattern();
-    report::Report r;
-    r.page = report::PageSetup::landscape();
-    r.title = l.title;
-    r.pageHeader = report::standardPageHeader(
-        r.page, context.session.companyName,
-        u"%1 no Período de %2 a %3"_s.arg(l.title, pattern.format(from), pattern.format(to)), l.columns);
-    for (const Record& record : records) {
-        const std::optional<QStringList> cells = l.cells(record);
-        if (!cells)
-            continue;
-        report::Band band(report::BandKind::Detail, report::DetailHeight);
-        for (std::size_t i = 0; i < l.columns.size() && i < std::size_t(cells->size()); ++i)
-            band.text(l.columns[i], cells->at(qsizetype(i)));
-        r.add(std::move(band));
-    }
-    r.add(report::standardSummary(r.page));
-    return r;
-}
-
-// ---- cells ---------------------------------------------------------------------
-
-// "0000000000" is nobody.
-QString crewText(const QString& code)
-{
-    return code == u"0000000000"_s ? QString() : code;
-}
-
-// Date, time, vehicle, line, driver and, when someone else, conductor.
-QStringList leadingCells(const Record& r, const ReportContext& context, const QString& prefix,
-                         const QString& lineText)
-{
-    const QString driver = r[prefix + u"MOT"_s];
-    const QString conductor = r[prefix + u"COB"_s];
-    return {context.session.displayPattern().format(r.day),
-            r[prefix + u"HOR"_s],
-            r[prefix + u"CAR"_s],
-            lineText,
-            crewText(driver),
-            conductor == driver ? QString() : crewText(conductor)};
-}
-
-QString lineCell(const ReportContext& context, const QString& lineCode)
-{
-    return lineCode.isEmpty() ? QString() : lineLabel(context.lineCache, lineCode).trimmed();
-}
-
-// The common columns of a movement table with `prefix` (T_, R_, C_).
-void setCommonColumns(Listing& l, const QString& prefix)
-{
-    l.company = prefix + u"EMP"_s;
-    l.date = prefix + u"DAT"_s;
-    l.hour = prefix + u"HOR"_s;
-    l.vehicle = prefix + u"CAR"_s;
-}
 
 // ---- checkpoint lines ------------------------------------------------------------
 
@@ -247,6 +81,18 @@ int orderIndex(const RequestValues& values, int count)
     for (int i = 1; i <= count; ++i)
         options << u"o%1"_s.arg(i);
     return int(options.indexOf(values.choice(options)));
+}
+
+// Only a time-out on a known switch ("01", "02", "03") is held to the
+// filter; one without a switch (the garage files record none) always shows.
+bool switchShown(const QString& stored, Tqr_timeout::Switch wanted)
+{
+    using Switch = Tqr_timeout::Switch;
+    const Switch on = stored == u"01"_s   ? Switch::One
+                      : stored == u"02"_s ? Switch::Two
+                      : stored == u"03"_s ? Switch::OneAndTwo
+                                          : Switch::All;
+    return wanted == Switch::All || on == Switch::All || on == wanted;
 }
 
 QString switchText(const QString& stored)
@@ -330,21 +176,17 @@ report::Report Tqr_timeout::build(const ReportContext& context, const Criteria& 
     setCommonColumns(l, u"T_"_s);
     l.line = u"T_LIN"_s;
     addEventRanges(l, u"T_"_s, criteria);
-    switch (criteria.switchFilter) {
-    case Switch::One: l.equals.emplace_back(u"T_SWI"_s, u"01"_s); break;
-    case Switch::Two: l.equals.emplace_back(u"T_SWI"_s, u"02"_s); break;
-    case Switch::OneAndTwo: l.equals.emplace_back(u"T_SWI"_s, u"03"_s); break;
-    case Switch::All: break;
-    }
     l.orderKey = eventOrderKey(int(criteria.order), u"T_"_s);
-    auto specs = leadingColumns();
-    specs.insert(specs.end(), {{u"COD"_s, 5, report::Align::Right},
+    l.columns = leadingColumns();
+    l.columns.insert(l.columns.end(), {{u"COD"_s, 5, report::Align::Right},
                                {u"DESCRIÇÃO"_s, 20},
                                {u"CARTÃO"_s, 16},
                                {u"SWITCH"_s, 6}});
-    l.columns = layColumns(report::PageSetup::landscape(), specs);
     l.numeric = {u"T_APL"_s};
-    l.cells = [&context](const Record& r) -> std::optional<QStringList> {
+    const Switch wanted = criteria.switchFilter;
+    l.cells = [&context, wanted](const ListingRow& r) -> std::optional<QStringList> {
+        if (!switchShown(r[u"T_SWI"_s], wanted))
+            return std::nullopt;
         QStringList cells = leadingCells(r, context, u"T_"_s, lineCell(context, r[u"T_LIN"_s]));
         cells << r[u"T_APL"_s] << r[u"A_DESC"_s] << r[u"T_CARTAO"_s] << switchText(r[u"T_SWI"_s]);
         return cells;
@@ -376,14 +218,13 @@ report::Report Tqr_rejeitados::build(const ReportContext& context, const Criteri
     addEventRanges(l, u"R_"_s, criteria);
     l.ranges.push_back({u"R_ERRO"_s, RangeKind::Number, criteria.errors});
     l.orderKey = eventOrderKey(int(criteria.order), u"R_"_s);
-    auto specs = leadingColumns();
-    specs.insert(specs.end(), {{u"APL"_s, 5, report::Align::Right},
+    l.columns = leadingColumns();
+    l.columns.insert(l.columns.end(), {{u"APL"_s, 5, report::Align::Right},
                                {u"CARTÃO"_s, 16},
                                {u"ERRO"_s, 5, report::Align::Right},
                                {u"DESCRIÇÃO"_s, 50}});
-    l.columns = layColumns(report::PageSetup::landscape(), specs);
     l.numeric = {u"R_APL"_s, u"R_ERRO"_s};
-    l.cells = [&context](const Record& r) -> std::optional<QStringList> {
+    l.cells = [&context](const ListingRow& r) -> std::optional<QStringList> {
         QStringList cells = leadingCells(r, context, u"R_"_s, lineCell(context, r[u"R_LIN"_s]));
         cells << r[u"R_APL"_s] << r[u"R_CARTAO"_s] << r[u"R_ERRO"_s] << r[u"MV_DESC"_s];
         return cells;
@@ -425,13 +266,12 @@ report::Report Tqr_checagem::build(const ReportContext& context, const Criteria&
     case Order::Driver: l.orderKey = {u"C_MOT"_s}; break;
     case Order::Conductor: l.orderKey = {u"C_COB"_s}; break;
     }
-    auto specs = leadingColumns();
-    specs.insert(specs.end(), {{u"FISCAL"_s, 10}, {u"CARTÃO"_s, 16}});
-    l.columns = layColumns(report::PageSetup::landscape(), specs);
+    l.columns = leadingColumns();
+    l.columns.insert(l.columns.end(), {{u"FISCAL"_s, 10}, {u"CARTÃO"_s, 16}});
 
     TripLines trips(context.db, context.session.tripTable(), context.session.companyCode);
     const QStringList& chosen = criteria.lineIds;
-    l.cells = [&](const Record& r) -> std::optional<QStringList> {
+    l.cells = [&](const ListingRow& r) -> std::optional<QStringList> {
         const QString line = trips.lineAt(r[u"C_CAR"_s], r.day, r[u"C_HOR"_s]);
         // Without a trip there is no line to judge: the checkpoint stays.
         if (!line.isEmpty() && !chosen.isEmpty() && !chosen.contains(line))

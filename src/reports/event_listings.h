@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/report.h"
+#include "reports/listing.h"
 #include "reports/request.h"
 
 #include <QDate>
@@ -13,12 +14,6 @@ namespace session { class Session; }
 // inspectors' checkpoints. One detail row per event of the period, ranges
 // on the event's columns, an optional line list and a choice of ordering.
 namespace reports {
-
-// Both sides as typed on the request; an empty side is no bound.
-struct TypedRange {
-    QString first;
-    QString last;
-};
 
 class Tqr_timeout {
 public:

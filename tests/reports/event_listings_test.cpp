@@ -193,16 +193,20 @@ TEST_P(EventListings, EachRangeSideAndTheLineListNarrowTheTimeOuts)
 TEST_P(EventListings, SwitchFilterAndCell)
 {
     timeoutFixture();
+    // Blank as the garage import writes it (08:10 has none at all): a
+    // time-out without a known switch is never held to the filter.
+    timeout(u"001"_s, u"0000000300"_s, Day, u"08:40:00"_s, 7, u"00012"_s, u"0000004800"_s, u"0000004800"_s,
+            u"01.02.00000070-5"_s, u""_s);
     const struct {
         QString filter;
         QStringList hours, cells;
     } cases[] = {
         {u"todos"_s,
-         {u"08:00:00"_s, u"08:10:00"_s, u"08:20:00"_s, u"08:30:00"_s},
-         {u"2"_s, QString(), u"1 e 2"_s, u"1"_s}},
-        {u"1"_s, {u"08:30:00"_s}, {u"1"_s}},
-        {u"2"_s, {u"08:00:00"_s}, {u"2"_s}},
-        {u"1 e 2"_s, {u"08:20:00"_s}, {u"1 e 2"_s}},
+         {u"08:00:00"_s, u"08:10:00"_s, u"08:20:00"_s, u"08:30:00"_s, u"08:40:00"_s},
+         {u"2"_s, QString(), u"1 e 2"_s, u"1"_s, QString()}},
+        {u"1"_s, {u"08:10:00"_s, u"08:30:00"_s, u"08:40:00"_s}, {QString(), u"1"_s, QString()}},
+        {u"2"_s, {u"08:00:00"_s, u"08:10:00"_s, u"08:40:00"_s}, {u"2"_s, QString(), QString()}},
+        {u"1 e 2"_s, {u"08:10:00"_s, u"08:20:00"_s, u"08:40:00"_s}, {QString(), u"1 e 2"_s, QString()}},
     };
     for (const auto& c : cases) {
         const report::Report r = timeouts(period({{"swith", c.filter}}));
