@@ -458,3 +458,41 @@ TEST_P(EventListings, WidestValuesStayInTheirColumns)
 ZARCOVIA_DIALECTS(EventListings);
 
 } // namespace
+
+// The listing core on its own: a group header above each vehicle's first
+// row, a masked decimal column, a row the cells function leaves out.
+TEST_P(EventListings, ListingCoreGroupsAndMasks)
+{
+    timeoutFixture();
+    timeout(u"001"_s, u"0000000099"_s, Day, u"09:30:00"_s, 10, u"00012"_s, u"0000004700"_s, u"0000004700"_s,
+            u"01.02.00000010-1"_s, u"01"_s);
+    reports::Listing l;
+    l.title = u"Teste"_s;
+    l.from = u"PROTIMEO"_s;
+    l.select = {u"T_DAT"_s, u"T_HOR"_s, u"T_CAR"_s, u"T_APL"_s};
+    l.decimal = {u"T_APL"_s};
+    reports::setCommonColumns(l, u"T_"_s);
+    l.orderKey = {u"T_CAR"_s};
+    l.columns = {{u"HORA"_s, 8}, {u"APL"_s, 6, report::Align::Right, u"#,##0.0"_s}};
+    l.group = reports::ListingGroup{[](const reports::ListingRow& r) { return r[u"T_CAR"_s]; },
+                                    [](const reports::ListingRow& r) { return u"Veículo "_s + r[u"T_CAR"_s]; }};
+    l.cells = [](const reports::ListingRow& r) -> std::optional<QStringList> {
+        if (r[u"T_CAR"_s] == u"0000000100"_s)
+            return std::nullopt;
+        return QStringList{r[u"T_HOR"_s], r[u"T_APL"_s]};
+    };
+    const report::Report r = reports::runListing(context(), l, Day, Day, {});
+    QStringList printed;
+    for (const report::Band& b : r.bands) {
+        QStringList texts;
+        for (const report::Label& label : b.labels)
+            texts << label.text;
+        if (b.kind == report::BandKind::GroupHeader)
+            printed << u"# "_s + texts.join(u' ');
+        else if (b.kind == report::BandKind::Detail)
+            printed << texts.join(u' ');
+    }
+    EXPECT_EQ(printed, (QStringList{u"# Veículo 0000000099"_s, u"08:30:00 7.0"_s, u"09:30:00 10.0"_s,
+                                    u"# Veículo 0000000123"_s, u"08:20:00 100.0"_s, u"# Veículo 0000000200"_s,
+                                    u"08:10:00 10.0"_s}));
+}
