@@ -4,16 +4,19 @@
 #include "reports/request.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
 namespace reports {
 
 // One report as the request screen and the command-line program run it.
+// Its screen is registered under the same name in ui/requests/registry.cpp.
 struct ReportDefinition {
-    QString name;      // the request screen's name, "Trec_timeout"
-    QString caption;   // the request screen's caption
-    QString controls;  // the controls it reads, for the command-line help
+    QString name;               // the request screen's name, "Trec_timeout"
+    QString caption;            // the request screen's caption
+    QStringList controlNames;   // every control the build reads, by object name
+    QString controls;           // the same for a person (groups, formats): the command-line help
     std::function<report::Report(const ReportContext&, const RequestValues&)> build;
 };
 

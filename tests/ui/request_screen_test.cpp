@@ -10,6 +10,8 @@
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "support/modal_dialogs.h"
+#include "reports/catalog.h"
+#include "ui/main/command_map.h"
 #include "ui/main/program_screens.h"
 #include "ui/widgets/picker.h"
 #include "ui/widgets/request_screen.h"
@@ -31,9 +33,11 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -256,6 +260,18 @@ protected:
         out << "[DataBase]\nProtocolo=" << s.protocol << "\nBanco_de_Dados=" << s.database << "\n[Empresa]\nId=1\n";
     }
 
+    // The main window, shown, with ADMIN logged in.
+    void logIn(TMenuPrinc& w)
+    {
+        ASSERT_EQ(w.startup().outcome, session::StartupResult::Outcome::Ready);
+        w.show();
+        w.findChild<QLineEdit*>(u"usu"_s)->setText(u"ADMIN"_s);
+        w.usuExit();
+        w.findChild<QLineEdit*>(u"sen"_s)->setText(u"ABC"_s);
+        w.confirmarClick();
+        ASSERT_TRUE(w.loggedIn());
+    }
+
     QTemporaryDir m_dir;
     QString m_ini;
     session::Session m_session;
@@ -264,13 +280,7 @@ protected:
 TEST_P(RequestCommands, MenuOpensEachRequest)
 {
     TMenuPrinc w(m_session, m_ini);
-    ASSERT_EQ(w.startup().outcome, session::StartupResult::Outcome::Ready);
-    w.show();
-    w.findChild<QLineEdit*>(u"usu"_s)->setText(u"ADMIN"_s);
-    w.usuExit();
-    w.findChild<QLineEdit*>(u"sen"_s)->setText(u"ABC"_s);
-    w.confirmarClick();
-    ASSERT_TRUE(w.loggedIn());
+    ASSERT_NO_FATAL_FAILURE(logIn(w));
 
     const struct { const char16_t* command; const char16_t* screen; const char16_t* caption; } cases[] = {
         {u"menu309", u"Trec_ponto", u"Frequencia Diária da Tripulação"},
@@ -301,6 +311,72 @@ TEST_P(RequestCommands, MenuOpensEachRequest)
         EXPECT_EQ(w.findChild<QLabel*>(u"painel_empresa"_s)->text(), u"Empresa: Viação Central"_s);
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
     }
+}
+
+// The report registry walked: each catalogue row has its request screen,
+// named and captioned as the row says, holding every control the row lists
+// and handing over no criterion the row leaves out.
+TEST_P(RequestCommands, EveryCatalogueRowHasItsScreenAndControls)
+{
+    const QStringList companies{u"  1 Viação Central"_s, u"  2 Expresso Sul"_s};
+    const session::LineCache cache;
+    const ui::ScreenContext context{database(), m_session, companies, cache, &ui::programScreens()};
+    ASSERT_FALSE(reports::reportCatalog().empty());
+    for (const reports::ReportDefinition& report : reports::reportCatalog()) {
+        SCOPED_TRACE(report.name.toStdString());
+        const ui::ScreenRegistry::Entry* entry = ui::programScreens().find(report.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->lifetime, ui::ScreenLifetime::PerUse);
+        std::unique_ptr<QWidget> screen(ui::programScreens().create(report.name, context, nullptr));
+        auto* request = qobject_cast<RequestScreen*>(screen.get());
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->objectName(), report.name);
+        EXPECT_EQ(request->windowTitle(), report.caption);
+        EXPECT_TRUE(request->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_FALSE(report.controlNames.isEmpty());
+        for (const QString& control : report.controlNames)
+            EXPECT_NE(request->findChild<QWidget*>(control), nullptr) << control.toStdString();
+        QStringList handed = request->values().controls();
+        if (request->findChild<QListWidget*>(u"lins"_s))
+            handed << u"lins"_s;
+        for (const QString& control : std::as_const(handed))
+            EXPECT_TRUE(report.controlNames.contains(control)) << control.toStdString() << " is not in the catalogue";
+    }
+}
+
+// Every menu command whose screen is a report opens that request, modal
+// over the main window and kept above it; every report has such a command.
+TEST_P(RequestCommands, EveryReportCommandOpensItsRequestAboveTheMainWindow)
+{
+    TMenuPrinc w(m_session, m_ini);
+    ASSERT_NO_FATAL_FAILURE(logIn(w));
+    QStringList reached;
+    for (const ui::MenuItem& item : ui::commandMap()) {
+        if (item.isSeparator() || !reports::findReport(item.screen))
+            continue;
+        SCOPED_TRACE(item.name.toStdString());
+        QString opened;
+        bool modal = false, onTop = false, overMain = false;
+        OnModal<RequestScreen> act([&](RequestScreen& request) {
+            opened = request.objectName();
+            modal = request.isModal() && QApplication::activeModalWidget() == &request;
+            onTop = request.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            overMain = request.parentWidget() == &w && request.windowHandle()
+                       && request.windowHandle()->transientParent() == w.windowHandle();
+            request.reject();
+        });
+        MessageBoxCloser boxes;
+        EXPECT_TRUE(w.runCommand(item.name));
+        ASSERT_TRUE(act.ran());
+        EXPECT_EQ(opened, item.screen);
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(onTop);
+        EXPECT_TRUE(overMain);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
+        reached << item.screen;
+    }
+    for (const reports::ReportDefinition& report : reports::reportCatalog())
+        EXPECT_TRUE(reached.contains(report.name)) << report.name.toStdString() << " has no menu command";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RequestCommands, ::testing::Values(db::Dialect::SQLite), testing_support::dialectTestName);

@@ -4,6 +4,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/text_output.h"
+#include "reports/catalog.h"
 #include "session/line_cache.h"
 #include "session/session.h"
 #include "support/initialized_database.h"
@@ -33,7 +34,7 @@ protected:
         database().prepare(u"INSERT INTO M2MPONTO (P_COD, P_CAT, P_DES, P_TIP) VALUES (20, 1, 'PRACA', 1)"_s).exec();
         database().prepare(u"INSERT INTO M2M_LINHA_PONTOS (LP_LIN, LP_SEN, LP_SEQ, LP_PON) VALUES (12, 'V', 1, 20)"_s)
             .exec();
-        m_screen = std::make_unique<Trec_linhas>(RequestSetup{database(), m_session, m_companies, m_cache, &ui::programScreens()});
+        m_screen = std::make_unique<Trec_linhas>(RequestSetup{database(), m_session, m_companies, m_cache, &ui::programScreens()}, *reports::findReport(u"Trec_linhas"_s));
     }
 
     QRadioButton* option(const char* name) const

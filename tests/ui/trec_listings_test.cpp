@@ -3,6 +3,7 @@
 // the screen's own values give.
 #include "platform/db/query.h"
 #include "platform/report/report.h"
+#include "reports/catalog.h"
 #include "session/line_cache.h"
 #include "session/session.h"
 #include "support/initialized_database.h"
@@ -95,7 +96,8 @@ protected:
     template <typename Screen>
     Screen& open()
     {
-        auto* s = new Screen(RequestSetup{database(), m_session, m_companies, m_cache, &ui::programScreens()});
+        auto* s = new Screen(RequestSetup{database(), m_session, m_companies, m_cache, &ui::programScreens()},
+                            *reports::findReport(QString::fromLatin1(Screen::staticMetaObject.className())));
         m_screen.reset(s);
         s->show();
         QApplication::setActiveWindow(s);

@@ -4,6 +4,7 @@
 #include "platform/report/document.h"
 #include "platform/report/text_output.h"
 #include "registers/line_selection.h"
+#include "reports/catalog.h"
 #include "reports/tqr_ponto.h"
 #include "session/line_cache.h"
 #include "session/session.h"
@@ -40,7 +41,7 @@ protected:
         session.companyCode = u"001"_s;
         session.companyName = u"VIAÇÃO SÃO JOÃO"_s;
         session.integrationCompanyCode = u"001"_s;
-        screen = std::make_unique<Trec_ponto>(RequestSetup{database(), session, companies, lines, &ui::programScreens()});
+        screen = std::make_unique<Trec_ponto>(RequestSetup{database(), session, companies, lines, &ui::programScreens()}, *reports::findReport(u"Trec_ponto"_s));
     }
 
     void TearDown() override

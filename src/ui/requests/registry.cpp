@@ -1,5 +1,6 @@
 #include "ui/requests/registry.h"
 
+#include "reports/catalog.h"
 #include "ui/requests/trec_checagem.h"
 #include "ui/requests/trec_linhas.h"
 #include "ui/requests/trec_ponto.h"
@@ -7,17 +8,36 @@
 #include "ui/requests/trec_timeout.h"
 #include "ui/widgets/screen_registry.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace ui {
 
+namespace {
+
+// The request screen of the catalogue row `name`: the row gives its caption
+// and what it runs, so the name is all a screen is registered by.
+template <class Screen>
+void addRequest(ScreenRegistry& screens, const QString& name)
+{
+    const reports::ReportDefinition* report = reports::findReport(name);
+    if (!report)
+        throw std::logic_error("request screen without a catalogue row: " + name.toStdString());
+    screens.add(name, ScreenLifetime::PerUse, [report](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Screen(c, *report, parent);
+    });
+}
+
+} // namespace
+
 void registerRequestScreens(ScreenRegistry& screens)
 {
-    screens.addPerUse<Trec_ponto>(u"Trec_ponto"_s);
-    screens.addPerUse<Trec_timeout>(u"Trec_timeout"_s);
-    screens.addPerUse<Trec_rejeitados>(u"Trec_rejeitados"_s);
-    screens.addPerUse<Trec_checagem>(u"Trec_checagem"_s);
-    screens.addPerUse<Trec_linhas>(u"Trec_linhas"_s);
+    addRequest<Trec_ponto>(screens, u"Trec_ponto"_s);
+    addRequest<Trec_timeout>(screens, u"Trec_timeout"_s);
+    addRequest<Trec_rejeitados>(screens, u"Trec_rejeitados"_s);
+    addRequest<Trec_checagem>(screens, u"Trec_checagem"_s);
+    addRequest<Trec_linhas>(screens, u"Trec_linhas"_s);
 }
 
 } // namespace ui

@@ -1,13 +1,12 @@
 #include "ui/requests/trec_checagem.h"
 
-#include "reports/event_listings.h"
 
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
-Trec_checagem::Trec_checagem(const RequestSetup& setup, QWidget* parent)
-    : RequestScreen(setup, u"Trec_checagem"_s, u"Pontos de Checagem (Checkpoint)"_s, reports::trecChecagem, parent)
+Trec_checagem::Trec_checagem(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent)
+    : RequestScreen(setup, report, parent)
 {
     addDate(u"dat1"_s, u"Data Inicial:"_s);
     addDate(u"dat2"_s, u"Data Final:"_s, true);

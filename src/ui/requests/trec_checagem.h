@@ -6,5 +6,5 @@
 class Trec_checagem : public RequestScreen {
     Q_OBJECT
 public:
-    explicit Trec_checagem(const RequestSetup& setup, QWidget* parent = nullptr);
+    Trec_checagem(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent = nullptr);
 };

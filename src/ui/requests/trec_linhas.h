@@ -7,5 +7,5 @@
 class Trec_linhas : public RequestScreen {
     Q_OBJECT
 public:
-    explicit Trec_linhas(const RequestSetup& setup, QWidget* parent = nullptr);
+    Trec_linhas(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent = nullptr);
 };

@@ -1,6 +1,5 @@
 #include "ui/requests/trec_ponto.h"
 
-#include "reports/tqr_ponto.h"
 #include "ui/widgets/masked_field.h"
 
 #include <QGridLayout>
@@ -10,8 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-Trec_ponto::Trec_ponto(const RequestSetup& setup, QWidget* parent)
-    : RequestScreen(setup, u"Trec_ponto"_s, u"Frequencia Diária da Tripulação"_s, reports::trecPonto, parent)
+Trec_ponto::Trec_ponto(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent)
+    : RequestScreen(setup, report, parent)
 {
     addDate(u"dat1"_s, u"Data Inicial:"_s);
     addDate(u"dat2"_s, u"Data Final:"_s, true);

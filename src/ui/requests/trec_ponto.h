@@ -6,5 +6,5 @@
 class Trec_ponto : public RequestScreen {
     Q_OBJECT
 public:
-    explicit Trec_ponto(const RequestSetup& setup, QWidget* parent = nullptr);
+    Trec_ponto(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent = nullptr);
 };

@@ -1,12 +1,10 @@
 #include "ui/requests/trec_rejeitados.h"
 
-#include "reports/event_listings.h"
 
 using namespace Qt::StringLiterals;
 
-Trec_rejeitados::Trec_rejeitados(const RequestSetup& setup, QWidget* parent)
-    : EventRequestScreen(setup, u"Trec_rejeitados"_s, u"Emissão de Cartões Rejeitados"_s,
-                         reports::trecRejeitados, parent)
+Trec_rejeitados::Trec_rejeitados(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent)
+    : EventRequestScreen(setup, report, parent)
 {
     addEventFilters();
     addRange(u"err1"_s, u"Erro Inicial:"_s, u"err2"_s, u"Erro Final:"_s, 5, Lookup::Messages, u'S', u'T');

@@ -6,5 +6,5 @@
 class Trec_rejeitados : public EventRequestScreen {
     Q_OBJECT
 public:
-    explicit Trec_rejeitados(const RequestSetup& setup, QWidget* parent = nullptr);
+    Trec_rejeitados(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent = nullptr);
 };

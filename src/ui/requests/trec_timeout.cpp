@@ -1,8 +1,5 @@
 #include "ui/requests/trec_timeout.h"
 
-#include "reports/event_listings.h"
-
-
 using namespace Qt::StringLiterals;
 
 void EventRequestScreen::addEventFilters()
@@ -30,9 +27,8 @@ void EventRequestScreen::addEventOrders(const QList<QPair<QString, QString>>& mo
     addOptions(u" Ordem "_s, orders);
 }
 
-Trec_timeout::Trec_timeout(const RequestSetup& setup, QWidget* parent)
-    : EventRequestScreen(setup, u"Trec_timeout"_s, u"Emissão das Ocorrências de Time-Out"_s, reports::trecTimeout,
-                         parent)
+Trec_timeout::Trec_timeout(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent)
+    : EventRequestScreen(setup, report, parent)
 {
     addEventFilters();
 

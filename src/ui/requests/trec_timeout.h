@@ -18,5 +18,5 @@ protected:
 class Trec_timeout : public EventRequestScreen {
     Q_OBJECT
 public:
-    explicit Trec_timeout(const RequestSetup& setup, QWidget* parent = nullptr);
+    Trec_timeout(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent = nullptr);
 };

@@ -59,6 +59,11 @@ struct RequestScreen::Range {
     bool nextFixed = false;
 };
 
+RequestScreen::RequestScreen(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent)
+    : RequestScreen(setup, report.name, report.caption, report.build, parent)
+{
+}
+
 RequestScreen::RequestScreen(const RequestSetup& setup, const QString& name, const QString& caption, Build build,
                              QWidget* parent)
     : QDialog(parent), m_setup(setup), m_db(setup.db), m_session(setup.session),
@@ -67,6 +72,8 @@ RequestScreen::RequestScreen(const RequestSetup& setup, const QString& name, con
     setObjectName(name);
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Modal over the main window, and kept above it while open.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
 
     m_body = new QVBoxLayout(this);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/catalog.h"
 #include "reports/request.h"
 #include "ui/widgets/company_chooser.h"
 #include "ui/widgets/screen_registry.h"
@@ -36,6 +37,7 @@ using RequestSetup = ui::ScreenContext;
 // lays out its own controls with the add… calls and names the function that
 // turns the controls' values into a report; the same function serves the
 // command-line program (reports/catalog.h), so a screen holds no query.
+// A screen of the catalogue gets its row from ui/requests/registry.cpp.
 //
 // Per use and modal; nothing is kept between openings.
 class RequestScreen : public QDialog {
@@ -46,6 +48,8 @@ public:
     // Which register a lookup button opens as a picker.
     enum class Lookup { None, Vehicles, Employees, Applications, Messages };
 
+    // A request of the report catalogue: its name, caption and build function.
+    RequestScreen(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent = nullptr);
     RequestScreen(const RequestSetup& setup, const QString& name, const QString& caption, Build build,
                   QWidget* parent = nullptr);
     ~RequestScreen() override;
