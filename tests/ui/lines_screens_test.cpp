@@ -253,6 +253,7 @@ TEST_P(LineScreens, KeyExitInsertUpdateDelete)
     field<QRadioButton>(u"tipo2"_s)->setChecked(true);
     field<QComboBox>(u"grupo"_s)->setCurrentIndex(3);   // "C"
     typeInto(u"kmi"_s, u"12.35"_s);
+    EXPECT_EQ(field(u"kmi"_s)->text(), u"12.3"_s) << "one decimal typed";
     typeInto(u"tar"_s, u"4.75"_s);
     typeInto(u"via_min"_s, u"0115"_s);
     field<QCheckBox>(u"op2"_s)->setChecked(true);
@@ -320,7 +321,8 @@ TEST_P(LineScreens, KeyExitInsertUpdateDelete)
     EXPECT_TRUE(field<QRadioButton>(u"tipo2"_s)->isChecked());
     EXPECT_EQ(field<QComboBox>(u"grupo"_s)->currentText(), u"C"_s);
     EXPECT_TRUE(field<QCheckBox>(u"op2"_s)->isChecked());
-    EXPECT_EQ(field(u"kmi"_s)->text(), u"12.35"_s);
+    EXPECT_EQ(field(u"kmi"_s)->text(), u"12.3"_s);
+    EXPECT_EQ(field(u"kmv"_s)->text(), u"0.0"_s);
     EXPECT_EQ(field(u"tar"_s)->text(), u"4.75"_s);
     EXPECT_EQ(field(u"du1"_s)->text(), u"400"_s);
     EXPECT_EQ(cell(u"Lanca1"_s, 7, 1), u"100"_s);
@@ -472,6 +474,31 @@ TEST_P(LineScreensOnly, FailedSaveKeepsTheFields)
     EXPECT_TRUE(button(u"Incluir"_s)->isEnabled());
     EXPECT_EQ(lineColumn(12, u"L_DESC1"_s), u"Outra"_s);
     EXPECT_EQ(bandRows(12), 0);
+}
+
+// Kilometres show one decimal; a stored value with two keeps them through a
+// save that does not touch its field.
+TEST_P(LineScreensOnly, KilometresShowOneDecimal)
+{
+    addLine(31, u"031"_s, u"Circular"_s, {});
+    auto q = database().prepare(u"UPDATE LINHAS SET L_KMI = :i, L_KMV = :v WHERE L_CODM = 31"_s);
+    q.bind(u":i"_s, db::Money::parse(u"12.35").value()).bind(u":v"_s, db::Money::fromInteger(7)).exec();
+    open<Tc_linhas>();
+    typeText(u"31"_s);
+    pressEnter();
+    EXPECT_EQ(field(u"kmi"_s)->text(), u"12.4"_s);
+    EXPECT_EQ(field(u"kmv"_s)->text(), u"7.0"_s);
+    typeInto(u"kmv"_s, u"8.25"_s);
+    EXPECT_EQ(field(u"kmv"_s)->text(), u"8.2"_s);
+    {
+        MessageBoxCloser boxes(QMessageBox::Yes);
+        button(u"Incluir"_s)->click();
+    }
+    auto r = database().prepare(u"SELECT L_KMI, L_KMV FROM LINHAS WHERE L_CODM = 31"_s);
+    r.exec();
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.money(u"L_KMI"_s).toDecimalString(2), u"12.35"_s);
+    EXPECT_EQ(r.money(u"L_KMV"_s).toDecimalString(2), u"8.20"_s);
 }
 
 TEST_P(LineScreensOnly, HelpPicksALineIntoTheKey)

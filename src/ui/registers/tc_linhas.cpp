@@ -80,15 +80,22 @@ QLineEdit* totalField(QWidget* parent, const QString& name)
     return e;
 }
 
-// Kilometres show one decimal, two only where the value has them.
+// Kilometres are typed and shown with one decimal.
 QString kmText(Money km)
 {
-    return km == km.rounded(1) ? km.toDecimalString(1) : km.toDecimalString(2);
+    return km.format(u"#0.0");
 }
 
 Money moneyOf(const QLineEdit* e)
 {
     return Money::parse(e->text()).value_or(Money());
+}
+
+// A stored value with more decimals than its field shows keeps them while
+// the field still shows it as read: saving changes no kilometres nobody typed.
+Money kmOf(const QLineEdit* e, Money read)
+{
+    return e->text() == kmText(read) ? read : moneyOf(e);
 }
 
 qint64 integerOf(const QLineEdit* e)
@@ -144,8 +151,8 @@ Tc_linhas::Tc_linhas(db::Database& database, session::Session& session, QWidget*
     m_grupo->addItems(registers::lineGroups());
     m_grupo->setMinimumContentsLength(3);
     m_ofe = fields::digits(p, u"ofe"_s, 3);
-    m_kmi = fields::decimal(p, u"kmi"_s, 7, 2);
-    m_kmv = fields::decimal(p, u"kmv"_s, 7, 2);
+    m_kmi = fields::decimal(p, u"kmi"_s, 7, 1);
+    m_kmv = fields::decimal(p, u"kmv"_s, 7, 1);
     m_viaMin = fields::masked(p, u"via_min"_s, u"99:99"_s);
     m_indRen = fields::decimal(p, u"ind_ren"_s, 10, 2);
     m_indGra = fields::digits(p, u"ind_gra"_s, 3);
@@ -460,8 +467,10 @@ bool Tc_linhas::lookUp()
 {
     const qint64 code = keyText().toLongLong();
     const auto l = m_lines.find(code);
+    m_kmRead = {};
     if (!l)
         return false;
+    m_kmRead = {l->kmOutbound, l->kmReturn};
     m_des1->setText(l->description);
     m_des2->setText(l->officialNumber);
     m_cod2->setText(l->planningCode);
@@ -494,8 +503,8 @@ registers::Line Tc_linhas::line() const
     l.intermunicipal = !m_tipo2->isChecked();
     l.dayTotals = dayTotals();
     l.group = m_grupo->currentText();
-    l.kmOutbound = moneyOf(m_kmi);
-    l.kmReturn = moneyOf(m_kmv);
+    l.kmOutbound = kmOf(m_kmi, m_kmRead[0]);
+    l.kmReturn = kmOf(m_kmv, m_kmRead[1]);
     l.offer = integerOf(m_ofe);
     l.planningCode = m_cod2->text();
     for (int i = 0; i < 5; ++i)
@@ -547,6 +556,7 @@ void Tc_linhas::clearFields()
         e->clear();
     m_ofe->setText(u"0"_s);
     m_indGra->setText(u"0"_s);
+    m_kmRead = {};
     m_kmi->setText(u"0.0"_s);
     m_kmv->setText(u"0.0"_s);
     m_tar->setText(u"0.00"_s);

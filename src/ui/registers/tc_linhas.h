@@ -82,6 +82,7 @@ private:
     QLineEdit* m_ofe = nullptr;
     QLineEdit* m_kmi = nullptr;
     QLineEdit* m_kmv = nullptr;
+    std::array<db::Money, 2> m_kmRead{};   // the line's kilometres as read (outbound, return)
     QLineEdit* m_viaMin = nullptr;
     QLineEdit* m_indRen = nullptr;
     QLineEdit* m_indGra = nullptr;
