@@ -12,6 +12,17 @@ constexpr double Tolerance = 1e-6;
 
 } // namespace
 
+QDateTime printingTime()
+{
+    const QString fixed = qEnvironmentVariable("ZARCOVIA_PRINTED_AT");
+    if (!fixed.isEmpty()) {
+        const QDateTime at = QDateTime::fromString(fixed, Qt::ISODate);
+        if (at.isValid())
+            return at;
+    }
+    return QDateTime::currentDateTime();
+}
+
 Document::Document(Report report, QDateTime printedAt)
     : m_report(std::make_shared<const Report>(std::move(report))), m_printedAt(std::move(printedAt))
 {

@@ -17,6 +17,12 @@ struct Page {
     std::vector<PlacedBand> bands;   // page header first, page footer last
 };
 
+// The moment a document is printed at: now, or the fixed moment the
+// environment variable ZARCOVIA_PRINTED_AT names (ISO 8601,
+// "2024-11-05T09:30:00"), so reference outputs of the reports compare byte
+// for byte. A value that is not a moment is ignored.
+QDateTime printingTime();
+
 // A report cut into A4 pages: the page header on top of every page, the
 // footer (when there is one) at its foot, the body bands in between in
 // order. A band is never split; one that does not fit goes to the next
@@ -27,7 +33,7 @@ struct Page {
 // Cheap to copy: the pages point into one shared, read-only report.
 class Document {
 public:
-    explicit Document(Report report, QDateTime printedAt = QDateTime::currentDateTime());
+    explicit Document(Report report, QDateTime printedAt = printingTime());
 
     const Report& report() const { return *m_report; }
     const PageSetup& pageSetup() const { return m_report->page; }
