@@ -6,12 +6,8 @@
 #include "session/session.h"
 
 #include <QHash>
-#include <algorithm>
-#include <cmath>
-#include <functional>
 #include <iterator>
 #include <optional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
