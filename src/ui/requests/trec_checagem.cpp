@@ -1,6 +1,5 @@
 #include "ui/requests/trec_checagem.h"
 
-
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;

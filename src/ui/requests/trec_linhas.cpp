@@ -1,6 +1,5 @@
 #include "ui/requests/trec_linhas.h"
 
-
 using namespace Qt::StringLiterals;
 
 Trec_linhas::Trec_linhas(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent)

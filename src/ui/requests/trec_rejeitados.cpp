@@ -1,6 +1,5 @@
 #include "ui/requests/trec_rejeitados.h"
 
-
 using namespace Qt::StringLiterals;
 
 Trec_rejeitados::Trec_rejeitados(const RequestSetup& setup, const reports::ReportDefinition& report, QWidget* parent)
