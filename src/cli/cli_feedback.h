@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/output.h"
 #include "platform/core/feedback.h"
 
 namespace cli {
@@ -24,8 +25,5 @@ private:
     bool m_barShown = false;
     void clearBar();
 };
-
-void out(const QString& text);   // a line on stdout
-void err(const QString& text);   // a line on stderr
 
 } // namespace cli

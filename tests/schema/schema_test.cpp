@@ -709,6 +709,14 @@ TEST_P(InitDbTest, AdministratorOnlyForAnEmptyUserTable)
         options.adminPassword = bad;
         EXPECT_THROW(initDb(database(), quiet, options), std::invalid_argument) << bad.toStdString();
     }
+    // Refused before anything was created.
+    EXPECT_FALSE(database().tableExists(u"USUARIOS"_s));
+    EXPECT_FALSE(database().tableExists(u"PROPARAM"_s));
+
+    // A run without an administrator of its own creates the tables; the
+    // user table keeps its first user.
+    schema::createCompanionTables(database());
+    Verification::run(database(), quiet);
     EXPECT_EQ(count(u"SELECT COUNT(*) AS N FROM USUARIOS"_s), 0);
 
     auto ins = database().prepare(
