@@ -389,8 +389,7 @@ int Runtime::requireWritable()
 {
     if (!connection().isReadOnly())
         return Ok;
-    err(u"O banco de dados não pode ser gravado (arquivo ou pasta somente leitura): "_s +
-        connection().settings().database);
+    err(db::readOnlyDatabaseText(connection().settings().database));
     return Failed;
 }
 

@@ -31,6 +31,11 @@ QString odbcQuote(const QString& v)
 
 } // namespace
 
+QString readOnlyDatabaseText(const QString& database)
+{
+    return QStringLiteral("O banco de dados não pode ser gravado (arquivo ou pasta somente leitura): ") + database;
+}
+
 Error::Error(QString text, QString sql, QString nativeCode, bool duplicateKey)
     : m_text(std::move(text)), m_sql(std::move(sql)), m_nativeCode(std::move(nativeCode)),
       m_duplicateKey(duplicateKey), m_what(m_text.toUtf8())
@@ -131,11 +136,14 @@ void Database::open()
         QSqlQuery q(db);
         // The driver opens any file; the first read tells whether it is a database.
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-            const QString reason = q.lastError().text();
+            const QSqlError reason = q.lastError();
             q = QSqlQuery();
             db.close();
+            // A WAL database cannot even be read where its index file cannot be made.
+            if (reason.nativeErrorCode() == u"8" || reason.text().contains(u"readonly database"))
+                throw Error(readOnlyDatabaseText(s.database));
             throw Error(QStringLiteral("O arquivo não é um banco de dados SQLite utilizável: %1 (%2)")
-                            .arg(s.database, reason));
+                            .arg(s.database, reason.text()));
         }
         // WAL lets a worker's own connection write while the screens read.
         if (s.database != u":memory:" && !s.database.isEmpty())

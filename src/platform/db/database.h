@@ -35,6 +35,9 @@ private:
     QByteArray m_what;
 };
 
+// The message for a SQLite file that cannot be written.
+QString readOnlyDatabaseText(const QString& database);
+
 // One connection to the database. Not thread-safe: a worker thread opens a
 // Database of its own.
 //
