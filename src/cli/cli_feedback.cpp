@@ -7,6 +7,14 @@ namespace cli {
 
 CliFeedback::CliFeedback(bool verbose) : m_verbose(verbose), m_tty(isatty(fileno(stderr))) {}
 
+void CliFeedback::clearProgressBar()
+{
+    if (isatty(fileno(stderr))) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+}
+
 void CliFeedback::clearBar()
 {
     if (m_barShown) {

@@ -19,6 +19,10 @@ public:
     bool confirm(const QString& question) override;
     bool stopRequested() override { return false; }
 
+    // The bar stays on the terminal's last line until something is written
+    // on stderr; a panel going to stdout clears it first.
+    static void clearProgressBar();
+
 private:
     bool m_verbose;
     bool m_tty;

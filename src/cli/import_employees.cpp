@@ -31,16 +31,6 @@ public:
     }
     QString finished() const { return m_finished; }
 
-    // The bar stays on the terminal's last line; take it off before the
-    // counters go to stdout.
-    static void clearProgressBar()
-    {
-        if (isatty(fileno(stderr))) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-    }
-
 private:
     QString m_finished;
 };
@@ -96,7 +86,7 @@ int importEmployees(const ImportEmployeesOptions& options, session::Session& ses
                                : registers::EmployeeImport::Search::Registration;
     EmployeeFeedback feedback;
     const auto result = registers::EmployeeImport(connection, run).run(feedback);
-    EmployeeFeedback::clearProgressBar();
+    CliFeedback::clearProgressBar();
     out(u"Lidos: %1"_s.arg(result.counters.read));
     out(u"Alterados: %1"_s.arg(result.counters.updated));
     out(u"Registros Incluídos: %1"_s.arg(result.counters.inserted));

@@ -76,15 +76,6 @@ public:
     }
     bool stopRequested() override { return g_stopRequested != 0; }
 
-    // The bar stays on the terminal's last line until something is written
-    // on stderr; the panel goes to stdout, so clear it first.
-    static void clearProgressBar()
-    {
-        if (isatty(fileno(stderr))) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-    }
 
 private:
     bool m_logToStdout;
@@ -182,11 +173,11 @@ int importGarage(const ImportGarageOptions& options, session::Session& session, 
         StopOnInterrupt stop;
         result = garage::ImportRun(connection, run).run(feedback);
     } catch (const db::Error& e) {
-        ImportFeedback::clearProgressBar();
+        CliFeedback::clearProgressBar();
         err(e.text());
         return Failed;
     }
-    ImportFeedback::clearProgressBar();
+    CliFeedback::clearProgressBar();
     for (const QString& line : std::as_const(result.panel))
         out(line);
     // As a shell reports a run ended by Ctrl+C.

@@ -13,7 +13,10 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -249,6 +252,29 @@ TEST_F(CliRunTest, ReadOnlyDatabaseAndUnreadableFileAreReported)
     o = runProgram(ini + read, user);
     EXPECT_EQ(o.code, cli::Failed) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(u"Não foi possível ler o arquivo: "_s + tg)) << o.err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+C while a command waits (here on a password file that is a FIFO
+// nobody writes to) ends it with 130.
+TEST(CliSignals, CtrlCExitsWith130)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"senha"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess p;
+    p.start(QString::fromUtf8(ZARCOVIA_CLI_PATH),
+            {u"--ini"_s, dir.filePath(u"z.INI"_s), u"init-db"_s, u"--admin-password-file"_s, fifo});
+    ASSERT_TRUE(p.waitForStarted());
+    // Give it time to block on the FIFO.
+    QThread::msleep(300);
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), cli::Interrupted);
 }
 
 } // namespace

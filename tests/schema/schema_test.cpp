@@ -770,6 +770,33 @@ update ZT_OK set Z_VAL = 2)"_s;
     EXPECT_EQ(feedback.messages, QStringList{u"Fim da Verificação"_s});
 }
 
+// The command line fails on a statement refused for another reason than its
+// object being there; each server words "already there" its own way.
+TEST_P(InitDbTest, AlreadyThereIsToldFromARealFailure)
+{
+    core::SilentFeedback quiet;
+    const InitDbResult first = initDb(database(), quiet);
+    EXPECT_TRUE(first.verification.realFailures().isEmpty())
+        << first.verification.realFailures().value(0).error.toStdString();
+    const VerificationResult again = Verification::run(database(), quiet);
+    EXPECT_FALSE(again.failures.isEmpty());
+    for (const auto& f : again.failures)
+        EXPECT_TRUE(f.alreadyThere) << f.statement.toStdString() << " / " << f.error.toStdString();
+
+    const VerificationResult bad = Verification::run(database(), quiet, uR"(CREATE INDEX ZT_NONE_01 ON ZT_NONE (Z_COD);
+ALTER TABLE ZT_NONE ADD Z_DAT DATE;
+CREATE TABLE ZT_BAD (Z_COD CHAR(3) NOT NULL,, );
+CREATE TABLE PROPARAM (P_EMP CHAR(3));)"_s);
+    ASSERT_EQ(bad.failures.size(), 4);
+    const QList<VerificationResult::Failure> real = bad.realFailures();
+    ASSERT_EQ(real.size(), 3);
+    EXPECT_TRUE(real[0].statement.contains(u"ZT_NONE_01"));
+    EXPECT_TRUE(real[2].statement.contains(u"ZT_BAD"));
+    EXPECT_TRUE(bad.failures[3].alreadyThere) << bad.failures[3].error.toStdString();
+    // The screen's counters count every failure alike.
+    EXPECT_EQ(bad.indexes.ok + bad.alterations.ok + bad.tables.ok, 4);
+}
+
 ZARCOVIA_DIALECTS(InitDbTest);
 
 } // namespace
