@@ -382,10 +382,14 @@ bool Database::isAlreadyThere(const Error& failure) const
         // duplicate_table (tables and indexes), duplicate_column, duplicate_object
         return failure.nativeCode() == u"42P07" || failure.nativeCode() == u"42701" ||
                failure.nativeCode() == u"42710";
+    case Dialect::Firebird:
+        // "Table X already exists", "Index X already exists"; a column added
+        // twice breaks the unique key of the column catalogue instead.
+        return failure.text().contains(u"already exists", Qt::CaseInsensitive) ||
+               (failure.text().contains(u"violation of PRIMARY or UNIQUE KEY", Qt::CaseInsensitive) &&
+                failure.text().contains(u"RDB$RELATION_FIELDS"));
     default:
-        // SQLite: "table X already exists", "duplicate column name: X";
-        // Firebird: "Table X already exists", "Index X already exists",
-        // "Column X already exists in table Y".
+        // SQLite: "table X already exists", "duplicate column name: X".
         return failure.text().contains(u"already exists", Qt::CaseInsensitive) ||
                failure.text().contains(u"duplicate column name", Qt::CaseInsensitive);
     }
