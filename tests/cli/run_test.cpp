@@ -180,6 +180,27 @@ TEST_F(CliRunTest, AFileThatIsNotADatabaseFails)
     }
 }
 
+// Report dates are typed DD/MM/AAAA whatever the configured display format;
+// the report gets them as its date fields would show them.
+TEST_F(CliRunTest, ReportDatesFollowTheDisplayFormat)
+{
+    writeIni(u"Banco_de_Dados="_s + dbPath() + u"\n[Mascaras]\nData_display=dd-mm-yyyy"_s);
+    initDb();
+    const Outcome o = runProgram({u"--ini"_s, ini(), u"report"_s, u"Trec_timeout"_s, u"--set"_s, u"dat1=7/10/2024"_s,
+                                  u"--set"_s, u"dat2=08/10/24"_s, u"--text"_s});
+    EXPECT_EQ(o.code, cli::Ok) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains(u"07-10-2024 a 08-10-2024"_s)) << o.out.toStdString();
+}
+
+TEST_F(CliRunTest, ATruncatedDatabaseFails)
+{
+    initDb();
+    ASSERT_TRUE(QFile::resize(dbPath(), 20000));
+    const Outcome o = cli(u"check-tables"_s);
+    EXPECT_NE(o.code, cli::Ok);
+    EXPECT_TRUE(o.err.contains(u"não é um banco de dados SQLite utilizável"_s)) << o.err.toStdString();
+}
+
 // A statement refused for another reason than "already exists" (an index
 // asked on a view) fails the command while the counters still print.
 TEST_F(CliRunTest, ARealStatementFailureFailsCheckTables)
