@@ -30,20 +30,31 @@ Option required(Option o)
 }
 
 // A command whose options are read first and whose run then needs the
-// configuration and the connection.
+// configuration and the connection; one that `writes` with those options
+// also needs a database it can write.
 template <class Options, class Parse, class Body>
-std::function<std::optional<Run>(const Arguments&, QString*)> connected(Parse parse, Body body)
+std::function<std::optional<Run>(const Arguments&, QString*)> connected(Parse parse, Body body,
+                                                                        bool (*writes)(const Options&) = nullptr)
 {
-    return [parse, body](const Arguments& args, QString* error) -> std::optional<Run> {
+    return [parse, body, writes](const Arguments& args, QString* error) -> std::optional<Run> {
         std::optional<Options> options = parse(args, error);
         if (!options)
             return std::nullopt;
-        return Run([options = *options, body](Runtime& rt) {
+        return Run([options = *options, body, writes](Runtime& rt) {
             if (const int rc = rt.connect(); rc != Ok)
                 return rc;
+            if (writes && writes(options))
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
             return body(options, rt);
         });
     };
+}
+
+template <class Options>
+bool always(const Options&)
+{
+    return true;
 }
 
 QList<Command> buildTable()
@@ -96,11 +107,12 @@ QList<Command> buildTable()
           u"7 pegada e largada, 8 VT - ListaLog, 9 investigativo"_s,
           true}},
         u"elimina os movimentos importados da empresa no período de datas de log"_s,
-        connected<DeleteMovementOptions>(parseDeleteMovement, [](const DeleteMovementOptions& o, Runtime& rt) {
-            if (const int rc = rt.requireWritable(); rc != Ok)
-                return rc;
-            return deleteMovement(o, rt.session(), rt.connection(), rt.companies());
-        })};
+        connected<DeleteMovementOptions>(
+            parseDeleteMovement,
+            [](const DeleteMovementOptions& o, Runtime& rt) {
+                return deleteMovement(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<DeleteMovementOptions>)};
 
     table << Command{
         u"generate-garage"_s, {},
@@ -138,11 +150,12 @@ QList<Command> buildTable()
          kVerboseRun},
         u"importa os arquivos TG*.TXT das pastas de data do período (Gravar Movimento);\n"
         u"Ctrl+C para após o arquivo em andamento (saída 130)"_s,
-        connected<ImportGarageOptions>(parseImportGarage, [](const ImportGarageOptions& o, Runtime& rt) {
-            if (const int rc = rt.requireWritable(); rc != Ok)
-                return rc;
-            return importGarage(o, rt.session(), rt.connection(), rt.companies());
-        })};
+        connected<ImportGarageOptions>(
+            parseImportGarage,
+            [](const ImportGarageOptions& o, Runtime& rt) {
+                return importGarage(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<ImportGarageOptions>)};
 
     table << Command{
         u"import-employees"_s, {},
@@ -151,12 +164,12 @@ QList<Command> buildTable()
          {u"--by-pis"_s, {}, u"busca por registro e PIS"_s},
          {u"--company"_s, u"N"_s, u"empresa (padrão: [Empresa] Id da configuração)"_s}},
         u"importa o arquivo de rodoviários para o cadastro de funcionários da empresa"_s,
-        connected<ImportEmployeesOptions>(parseImportEmployees, [](const ImportEmployeesOptions& o, Runtime& rt) {
-            if (!o.checkOnly)
-                if (const int rc = rt.requireWritable(); rc != Ok)
-                    return rc;
-            return importEmployees(o, rt.session(), rt.connection(), rt.companies());
-        })};
+        connected<ImportEmployeesOptions>(
+            parseImportEmployees,
+            [](const ImportEmployeesOptions& o, Runtime& rt) {
+                return importEmployees(o, rt.session(), rt.connection(), rt.companies());
+            },
+            +[](const ImportEmployeesOptions& o) { return !o.checkOnly; })};
 
     table << Command{
         u"read-garage"_s, {},
