@@ -115,8 +115,9 @@ std::optional<ImportGarageOptions> parseImportGarage(const Arguments& args, QStr
         const QString text = args.value(u"--day-start"_s);
         o.dayStart = parseDayStart(text);
         if (!o.dayStart) {
-            *error = u"Hora inicial do dia de operação inválida: \"%1\" (use HH:MM:SS; cada parte de um só "
-                     u"dígito é completada à direita com 0, como na tela)."_s.arg(shown(text.trimmed()));
+            *error = u"Hora inicial do dia de operação inválida: \"%1\" (use HH:MM:SS, por exemplo 04:30:00; "
+                     u"como na tela, uma parte de um só dígito é completada à direita com 0: 4 é 40)."_s.arg(
+                         shown(text.trimmed()));
             return std::nullopt;
         }
     }
