@@ -290,8 +290,21 @@ TEST(CliSignals, CtrlCExitsWith130)
     p.start(QString::fromUtf8(ZARCOVIA_CLI_PATH),
             {u"--ini"_s, dir.filePath(u"z.INI"_s), u"init-db"_s, u"--admin-password-file"_s, fifo});
     ASSERT_TRUE(p.waitForStarted());
-    // Give it time to block on the FIFO.
-    QThread::msleep(300);
+    // Signal only once the program catches SIGINT (its mask in /proc).
+    const QString status = u"/proc/%1/status"_s.arg(p.processId());
+    bool catching = false;
+    for (int i = 0; i < 500 && !catching; ++i) {
+        QFile f(status);
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("SigCgt:"))
+                    catching = (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1)) & 1;
+        }
+        if (!catching)
+            QThread::msleep(20);
+    }
+    ASSERT_TRUE(catching);
+    QThread::msleep(100);   // and is waiting on the FIFO
     ::kill(pid_t(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
