@@ -128,7 +128,6 @@ ReadingFigures onePass(const garage::RunOptions& options, const garage::FareList
     f.listMs = msSince(listing);
 
     garage::CollectorSettings settings;
-    settings.sessionCompany = options.company;
     settings.configuredCompany = options.configuredCompany;
     settings.companyMode = options.companyMode;
     settings.fraVt = options.fraVt;

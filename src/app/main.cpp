@@ -45,8 +45,13 @@ int main(int argc, char** argv)
         QMessageBox::information(nullptr, QStringLiteral("Zarcovia"), window.startup().message);
         return 2;
     case session::StartupResult::Outcome::ConnectionFailed:
-        QMessageBox::critical(nullptr, QStringLiteral("Zarcovia"), window.startup().message);
+    {
+        // The reason says what to correct (a mistyped database path, a refused login).
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Zarcovia"), window.startup().message);
+        box.setInformativeText(window.startup().reason);
+        box.exec();
         return 3;
+    }
     case session::StartupResult::Outcome::Ready:
         break;
     }

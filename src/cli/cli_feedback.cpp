@@ -5,21 +5,15 @@
 
 namespace cli {
 
-void out(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void err(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
-
 CliFeedback::CliFeedback(bool verbose) : m_verbose(verbose), m_tty(isatty(fileno(stderr))) {}
+
+void CliFeedback::clearProgressBar()
+{
+    if (isatty(fileno(stderr))) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+}
 
 void CliFeedback::clearBar()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/output.h"
 #include "platform/core/feedback.h"
 
 namespace cli {
@@ -18,14 +19,15 @@ public:
     bool confirm(const QString& question) override;
     bool stopRequested() override { return false; }
 
+    // The bar stays on the terminal's last line until something is written
+    // on stderr; a panel going to stdout clears it first.
+    static void clearProgressBar();
+
 private:
     bool m_verbose;
     bool m_tty;
     bool m_barShown = false;
     void clearBar();
 };
-
-void out(const QString& text);   // a line on stdout
-void err(const QString& text);   // a line on stderr
 
 } // namespace cli

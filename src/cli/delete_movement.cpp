@@ -1,11 +1,10 @@
 #include "cli/delete_movement.h"
 
 #include "cli/cli_feedback.h"
-#include "cli/commands.h"
+#include "cli/command_table.h"
 #include "cli/options.h"
 #include "platform/db/database.h"
 #include "schema/movement_deletion.h"
-#include "session/date_pattern.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
@@ -27,48 +26,22 @@ public:
 
 } // namespace
 
-std::optional<DeleteMovementOptions> parseDeleteMovement(const QHash<QString, QString>& values, QString* error)
+std::optional<DeleteMovementOptions> parseDeleteMovement(const Arguments& args, QString* error)
 {
     DeleteMovementOptions o;
-    for (const char16_t* name : {u"--company", u"--from", u"--to", u"--kinds"}) {
-        if (!values.contains(QString::fromUtf16(name))) {
-            *error = u"delete-movement: falta a opção %1."_s.arg(QString::fromUtf16(name));
-            return std::nullopt;
-        }
-    }
-    const std::optional<int> company = parseCompanyCode(values.value(u"--company"_s), error);
+    const std::optional<int> company = parseCompanyCode(args.value(u"--company"_s), error);
     if (!company)
         return std::nullopt;
     o.company = *company;
-
-    const auto from = parseDate(values.value(u"--from"_s).trimmed());
-    const auto to = parseDate(values.value(u"--to"_s).trimmed());
-    if (!from || !to) {
-        *error = u"Data inválida: \"%1\" (use DD/MM/AAAA)."_s.arg(
-            values.value(from ? u"--to"_s : u"--from"_s));
+    const std::optional<Period> period = parsePeriod(args, true, error);
+    if (!period)
         return std::nullopt;
-    }
-    if (*from > *to) {
-        *error = u"A data inicial é posterior à data final."_s;
+    o.from = period->from;
+    o.to = period->to;
+    const auto kinds = parseKinds(args.value(u"--kinds"_s), u"movimento"_s, error);
+    if (!kinds)
         return std::nullopt;
-    }
-    o.from = *from;
-    o.to = *to;
-
-    const QStringList kinds = values.value(u"--kinds"_s).split(u',', Qt::SkipEmptyParts);
-    if (kinds.isEmpty()) {
-        *error = u"Informe ao menos um tipo de movimento em --kinds (1 a 9)."_s;
-        return std::nullopt;
-    }
-    for (const QString& k : kinds) {
-        bool ok = false;
-        const int n = k.trimmed().toInt(&ok);
-        if (!ok || n < 1 || n > 9) {
-            *error = u"Tipo de movimento inválido: \"%1\" (use de 1 a 9)."_s.arg(k.trimmed());
-            return std::nullopt;
-        }
-        o.boxes[n - 1] = true;
-    }
+    o.boxes = *kinds;
     return o;
 }
 

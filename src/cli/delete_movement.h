@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -12,6 +11,8 @@ namespace session { class Session; }
 
 namespace cli {
 
+struct Arguments;
+
 // delete-movement --company N --from DD/MM/YYYY --to DD/MM/YYYY --kinds 1,...,9
 struct DeleteMovementOptions {
     int company = 0;                 // ET_COD
@@ -20,7 +21,7 @@ struct DeleteMovementOptions {
 };
 
 // Reads the command's options; nullopt and the reason on bad usage.
-std::optional<DeleteMovementOptions> parseDeleteMovement(const QHash<QString, QString>& values, QString* error);
+std::optional<DeleteMovementOptions> parseDeleteMovement(const Arguments& args, QString* error);
 
 // Selects the company and runs the deletion on the connection: the message
 // lines on stderr, the final line on stdout (stderr when the run did not

@@ -1,12 +1,9 @@
 #include "cli/generate_garage.h"
 
 #include "cli/cli_feedback.h"
-#include "cli/commands.h"
+#include "cli/command_table.h"
 #include "cli/options.h"
 #include "platform/db/database.h"
-#include "session/date_pattern.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -29,44 +26,36 @@ QString recordName(const QString& type)
 
 } // namespace
 
-std::optional<GenerateGarageOptions> parseGenerateGarage(const QHash<QString, QString>& values,
-                                                         const QStringList& flags, QString* error)
+std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, QString* error)
 {
-    for (const char16_t* name : {u"--folder", u"--from", u"--to", u"--vehicles"}) {
-        if (!values.contains(QString::fromUtf16(name))) {
-            *error = u"generate-garage: falta a opção %1."_s.arg(QString::fromUtf16(name));
-            return std::nullopt;
-        }
-    }
     GenerateGarageOptions o;
     garage::GeneratorOptions& g = o.generator;
-    g.folder = values.value(u"--folder"_s);
+    g.folder = args.value(u"--folder"_s);
 
-    const auto from = parseDate(values.value(u"--from"_s).trimmed());
-    const auto to = parseDate(values.value(u"--to"_s).trimmed());
-    if (!from || !to) {
-        *error = u"Data inválida: \"%1\" (use DD/MM/AAAA)."_s.arg(values.value(from ? u"--to"_s : u"--from"_s));
+    // The generator says itself when the period runs backwards.
+    const std::optional<Period> period = parsePeriod(args, false, error);
+    if (!period)
         return std::nullopt;
-    }
-    g.from = *from;
-    g.to = *to;
+    g.from = period->from;
+    g.to = period->to;
 
     bool ok = false;
-    g.vehicles = values.value(u"--vehicles"_s).trimmed().toInt(&ok);
+    g.vehicles = args.value(u"--vehicles"_s).trimmed().toInt(&ok);
     if (!ok) {
-        *error = u"Quantidade de veículos inválida: \"%1\"."_s.arg(values.value(u"--vehicles"_s));
+        *error = u"Quantidade de veículos inválida: \"%1\"."_s.arg(shown(args.value(u"--vehicles"_s)));
         return std::nullopt;
     }
     // A fixed default: the same command always writes the same files.
     g.seed = 1;
-    if (values.contains(u"--seed"_s)) {
-        g.seed = values.value(u"--seed"_s).trimmed().toULongLong(&ok);
+    if (args.has(u"--seed"_s)) {
+        g.seed = args.value(u"--seed"_s).trimmed().toULongLong(&ok);
         if (!ok) {
-            *error = u"Semente inválida: \"%1\" (use um número inteiro não negativo)."_s.arg(values.value(u"--seed"_s));
+            *error = u"Semente inválida: \"%1\" (use um número inteiro não negativo)."_s.arg(
+                shown(args.value(u"--seed"_s)));
             return std::nullopt;
         }
     }
-    o.registers = flags.contains(u"--registers"_s);
+    o.registers = args.flag(u"--registers"_s);
 
     if (const QString problem = garage::GarageGenerator::validate(g); !problem.isEmpty()) {
         *error = problem;

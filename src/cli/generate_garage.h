@@ -2,7 +2,6 @@
 
 #include "garage_import/garage_generator.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,6 +10,8 @@ namespace db { class Database; }
 
 namespace cli {
 
+struct Arguments;
+
 // generate-garage --folder DIR --from DD/MM/YYYY --to DD/MM/YYYY --vehicles N [--seed S] [--registers]
 struct GenerateGarageOptions {
     garage::GeneratorOptions generator;
@@ -18,8 +19,7 @@ struct GenerateGarageOptions {
 };
 
 // Reads the command's options; nullopt and the reason on bad usage.
-std::optional<GenerateGarageOptions> parseGenerateGarage(const QHash<QString, QString>& values,
-                                                         const QStringList& flags, QString* error);
+std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, QString* error);
 
 // Writes the files and prints what was written; with a connection, also the
 // registers. Returns the exit code.

@@ -1,7 +1,7 @@
 #include "cli/import_employees.h"
 
 #include "cli/cli_feedback.h"
-#include "cli/commands.h"
+#include "cli/command_table.h"
 #include "cli/options.h"
 #include "platform/db/database.h"
 #include "registers/employee_import.h"
@@ -31,39 +31,24 @@ public:
     }
     QString finished() const { return m_finished; }
 
-    // The bar stays on the terminal's last line; take it off before the
-    // counters go to stdout.
-    static void clearProgressBar()
-    {
-        if (isatty(fileno(stderr))) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-    }
-
 private:
     QString m_finished;
 };
 
 } // namespace
 
-std::optional<ImportEmployeesOptions> parseImportEmployees(const QHash<QString, QString>& values,
-                                                           const QStringList& flags, QString* error)
+std::optional<ImportEmployeesOptions> parseImportEmployees(const Arguments& args, QString* error)
 {
-    if (!values.contains(u"--file"_s)) {
-        *error = u"import-employees: falta a opção --file."_s;
-        return std::nullopt;
-    }
     ImportEmployeesOptions o;
-    o.file = values.value(u"--file"_s);
+    o.file = args.value(u"--file"_s);
     if (!QFileInfo(o.file).isFile()) {
         *error = u"Arquivo não encontrado: %1"_s.arg(o.file);
         return std::nullopt;
     }
-    o.checkOnly = flags.contains(u"--check-only"_s);
-    o.byPis = flags.contains(u"--by-pis"_s);
-    if (values.contains(u"--company"_s)) {
-        o.company = parseCompanyCode(values.value(u"--company"_s), error);
+    o.checkOnly = args.flag(u"--check-only"_s);
+    o.byPis = args.flag(u"--by-pis"_s);
+    if (args.has(u"--company"_s)) {
+        o.company = parseCompanyCode(args.value(u"--company"_s), error);
         if (!o.company)
             return std::nullopt;
     }
@@ -101,7 +86,7 @@ int importEmployees(const ImportEmployeesOptions& options, session::Session& ses
                                : registers::EmployeeImport::Search::Registration;
     EmployeeFeedback feedback;
     const auto result = registers::EmployeeImport(connection, run).run(feedback);
-    EmployeeFeedback::clearProgressBar();
+    CliFeedback::clearProgressBar();
     out(u"Lidos: %1"_s.arg(result.counters.read));
     out(u"Alterados: %1"_s.arg(result.counters.updated));
     out(u"Registros Incluídos: %1"_s.arg(result.counters.inserted));

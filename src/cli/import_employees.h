@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,6 +8,8 @@ namespace db { class Database; }
 namespace session { class Session; }
 
 namespace cli {
+
+struct Arguments;
 
 // import-employees --file F [--check-only] [--by-pis] [--company N]
 struct ImportEmployeesOptions {
@@ -19,8 +20,7 @@ struct ImportEmployeesOptions {
 };
 
 // Reads the command's options; nullopt and the reason on bad usage.
-std::optional<ImportEmployeesOptions> parseImportEmployees(const QHash<QString, QString>& values,
-                                                           const QStringList& flags, QString* error);
+std::optional<ImportEmployeesOptions> parseImportEmployees(const Arguments& args, QString* error);
 
 // Runs the road workers' file import under the company's integration code:
 // the counters and "Fim do Processamento" on stdout, the refusal and the

@@ -1,14 +1,14 @@
 #include "cli/import_garage.h"
 
 #include "cli/cli_feedback.h"
-#include "cli/commands.h"
+#include "cli/command_table.h"
 #include "cli/options.h"
 #include "garage_import/garage_file.h"
 #include "platform/db/database.h"
 #include "session/session.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -76,101 +76,50 @@ public:
     }
     bool stopRequested() override { return g_stopRequested != 0; }
 
-    // The bar stays on the terminal's last line until something is written
-    // on stderr; the panel goes to stdout, so clear it first.
-    static void clearProgressBar()
-    {
-        if (isatty(fileno(stderr))) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-    }
 
 private:
     bool m_logToStdout;
     QString m_errorLine;
 };
 
-std::optional<garage::KindSet> parseKinds(const QString& text, QString* error)
-{
-    const QStringList kinds = text.split(u',', Qt::SkipEmptyParts);
-    if (kinds.isEmpty()) {
-        *error = u"Informe ao menos um tipo de registro em --kinds (1 a 9)."_s;
-        return std::nullopt;
-    }
-    garage::KindSet set{};
-    for (const QString& k : kinds) {
-        bool ok = false;
-        const int n = k.trimmed().toInt(&ok);
-        if (!ok || n < 1 || n > 9) {
-            *error = u"Tipo de registro inválido: \"%1\" (use de 1 a 9)."_s.arg(k.trimmed());
-            return std::nullopt;
-        }
-        set[n - 1] = true;
-    }
-    return set;
-}
-
-bool missing(const QHash<QString, QString>& values, std::initializer_list<const char16_t*> names,
-             const QString& command, QString* error)
-{
-    for (const char16_t* name : names) {
-        if (!values.contains(QString::fromUtf16(name))) {
-            *error = u"%1: falta a opção %2."_s.arg(command, QString::fromUtf16(name));
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
-std::optional<ImportGarageOptions> parseImportGarage(const QHash<QString, QString>& values, const QStringList& flags,
-                                                     QString* error)
+std::optional<ImportGarageOptions> parseImportGarage(const Arguments& args, QString* error)
 {
-    if (missing(values, {u"--company", u"--folder", u"--from", u"--to"}, u"import-garage"_s, error))
-        return std::nullopt;
     ImportGarageOptions o;
-    o.verbose = flags.contains(u"--verbose"_s);
-    const std::optional<int> company = parseCompanyCode(values.value(u"--company"_s), error);
+    o.verbose = args.flag(u"--verbose"_s);
+    const std::optional<int> company = parseCompanyCode(args.value(u"--company"_s), error);
     if (!company)
         return std::nullopt;
     o.company = *company;
 
-    o.folder = values.value(u"--folder"_s);
+    o.folder = args.value(u"--folder"_s);
     if (!QFileInfo(o.folder).isDir()) {
         *error = u"Pasta não encontrada: %1"_s.arg(o.folder);
         return std::nullopt;
     }
 
-    const auto from = parseDate(values.value(u"--from"_s).trimmed());
-    const auto to = parseDate(values.value(u"--to"_s).trimmed());
-    if (!from || !to) {
-        *error = u"Data inválida: \"%1\" (use DD/MM/AAAA)."_s.arg(values.value(from ? u"--to"_s : u"--from"_s));
+    const std::optional<Period> period = parsePeriod(args, true, error);
+    if (!period)
         return std::nullopt;
-    }
-    if (*from > *to) {
-        *error = u"A data inicial é posterior à data final."_s;
-        return std::nullopt;
-    }
-    o.from = *from;
-    o.to = *to;
+    o.from = period->from;
+    o.to = period->to;
 
-    if (values.contains(u"--kinds"_s)) {
-        o.kinds = parseKinds(values.value(u"--kinds"_s), error);
+    if (args.has(u"--kinds"_s)) {
+        o.kinds = parseKinds(args.value(u"--kinds"_s), u"registro"_s, error);
         if (!o.kinds)
             return std::nullopt;
     }
 
-    if (values.contains(u"--day-start"_s)) {
-        static const QRegularExpression shape(u"^\\d{2}:\\d{2}:\\d{2}$"_s);
-        const QString text = values.value(u"--day-start"_s).trimmed();
-        const std::optional<db::ClockTime> start = db::ClockTime::parse(text);
-        if (!shape.match(text).hasMatch() || !start || start->hours() > 23) {
-            *error = u"Hora inicial do dia de operação inválida: \"%1\" (use HH:MM:SS)."_s.arg(text);
+    if (args.has(u"--day-start"_s)) {
+        const QString text = args.value(u"--day-start"_s);
+        o.dayStart = parseDayStart(text);
+        if (!o.dayStart) {
+            *error = u"Hora inicial do dia de operação inválida: \"%1\" (use HH:MM:SS, por exemplo 04:30:00; "
+                     u"como na tela, uma parte de um só dígito é completada à direita com 0: 4 é 40)."_s.arg(
+                         shown(text.trimmed()));
             return std::nullopt;
         }
-        o.dayStart = start;
     }
     return o;
 }
@@ -225,36 +174,33 @@ int importGarage(const ImportGarageOptions& options, session::Session& session, 
         StopOnInterrupt stop;
         result = garage::ImportRun(connection, run).run(feedback);
     } catch (const db::Error& e) {
-        ImportFeedback::clearProgressBar();
+        CliFeedback::clearProgressBar();
         err(e.text());
         return Failed;
     }
-    ImportFeedback::clearProgressBar();
+    CliFeedback::clearProgressBar();
     for (const QString& line : std::as_const(result.panel))
         out(line);
     // As a shell reports a run ended by Ctrl+C.
-    return result.stopped ? 130 : Ok;
+    return result.stopped ? Interrupted : Ok;
 }
 
-std::optional<ReadGarageOptions> parseReadGarage(const QHash<QString, QString>& values, const QStringList& flags,
-                                                 QString* error)
+std::optional<ReadGarageOptions> parseReadGarage(const Arguments& args, QString* error)
 {
-    if (missing(values, {u"--file", u"--action"}, u"read-garage"_s, error))
-        return std::nullopt;
     ReadGarageOptions o;
-    o.verbose = flags.contains(u"--verbose"_s);
-    o.file = values.value(u"--file"_s);
+    o.verbose = args.flag(u"--verbose"_s);
+    o.file = args.value(u"--file"_s);
     if (!QFileInfo(o.file).isFile()) {
         *error = u"Arquivo não encontrado: %1"_s.arg(o.file);
         return std::nullopt;
     }
-    const QString action = values.value(u"--action"_s).trimmed();
+    const QString action = args.value(u"--action"_s).trimmed();
     if (action == u"states") {
         o.action = garage::RunAction::ReadStates;
     } else if (action == u"applications") {
         o.action = garage::RunAction::ReadApplications;
     } else {
-        *error = u"Ação inválida: \"%1\" (use states ou applications)."_s.arg(action);
+        *error = u"Ação inválida: \"%1\" (use states ou applications)."_s.arg(shown(action));
         return std::nullopt;
     }
     return o;
@@ -262,6 +208,10 @@ std::optional<ReadGarageOptions> parseReadGarage(const QHash<QString, QString>& 
 
 int readGarage(const ReadGarageOptions& options, session::Session& session, db::Database& connection)
 {
+    if (QFile file(options.file); !file.open(QIODevice::ReadOnly)) {
+        err(u"Não foi possível ler o arquivo: %1 (%2)"_s.arg(options.file, file.errorString()));
+        return Failed;
+    }
     garage::ImportParameters parameters;
     try {
         parameters = garage::ImportParameters::read(connection);

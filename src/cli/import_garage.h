@@ -4,7 +4,6 @@
 #include "platform/db/clock_time.h"
 
 #include <QDate>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,6 +12,8 @@ namespace db { class Database; }
 namespace session { class Session; }
 
 namespace cli {
+
+struct Arguments;
 
 // import-garage --company N --folder DIR --from DD/MM/YYYY --to DD/MM/YYYY
 //               [--kinds 1,2,...,9] [--day-start HH:MM:SS]
@@ -26,12 +27,12 @@ struct ImportGarageOptions {
 };
 
 // Reads the command's options; nullopt and the reason on bad usage.
-std::optional<ImportGarageOptions> parseImportGarage(const QHash<QString, QString>& values, const QStringList& flags,
-                                                     QString* error);
+std::optional<ImportGarageOptions> parseImportGarage(const Arguments& args, QString* error);
 
 // Selects the company and runs "Gravar Movimento": error lines, messages
 // and the log on stderr, a progress bar on a terminal, the final panel on
-// stdout. A first Ctrl+C stops after the file in hand. Returns the exit code.
+// stdout. A first Ctrl+C stops after the file in hand (exit Interrupted).
+// Returns the exit code.
 int importGarage(const ImportGarageOptions& options, session::Session& session, db::Database& connection,
                  const QStringList& companies);
 
@@ -42,12 +43,12 @@ struct ReadGarageOptions {
     bool verbose = false;
 };
 
-std::optional<ReadGarageOptions> parseReadGarage(const QHash<QString, QString>& values, const QStringList& flags,
-                                                 QString* error);
+std::optional<ReadGarageOptions> parseReadGarage(const Arguments& args, QString* error);
 
 // Lists the file as "Ler Mudanças de Estado" or "Ler Aplicações" do: the
 // log (path, headers, lines, summary) on stdout, error lines and the final
-// panel on stderr. Writes nothing. Returns the exit code.
+// panel on stderr. Writes nothing. A file that cannot be read is a failure.
+// Returns the exit code.
 int readGarage(const ReadGarageOptions& options, session::Session& session, db::Database& connection);
 
 } // namespace cli

@@ -1,6 +1,7 @@
-#include "cli/commands.h"
+#include "cli/command_table.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <QDir>
 #include <QGuiApplication>
 #include <cerrno>
@@ -8,8 +9,24 @@
 #include <unistd.h>
 #include <memory>
 
+namespace {
+
+// Ctrl+C ends any command with the code a shell gives an interrupted
+// program; the import replaces this with its own "stop after the file in
+// hand" while it runs. An open transaction is rolled back by the server
+// (or by SQLite's journal on the next open).
+extern "C" void interrupted(int)
+{
+    static const char text[] = "\nInterrompido.\n";
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, text, sizeof text - 1);
+    _exit(cli::Interrupted);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    std::signal(SIGINT, interrupted);
     // Reports draw PDF pages, which needs fonts and so a GUI application;
     // without a display it runs on the offscreen platform.
     bool drawing = false;

@@ -1,27 +1,74 @@
 #include "cli/options.h"
 
+#include "cli/command_table.h"
+#include "cli/output.h"
+#include "garage_import/import_run.h"
 #include "platform/db/database.h"
+#include "session/company_list.h"
 #include "session/date_pattern.h"
 #include "session/session.h"
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace cli {
 
 std::optional<QDate> parseDate(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
-    if (!shape.match(text).hasMatch())
+    static const session::DatePattern pattern(u"dd/mm/yyyy"_s);
+    return pattern.parseDate(text);
+}
+
+std::optional<Period> parsePeriod(const Arguments& args, bool ordered, QString* error)
+{
+    const auto from = parseDate(args.value(u"--from"_s));
+    const auto to = parseDate(args.value(u"--to"_s));
+    if (!from || !to) {
+        *error = u"Data inválida: \"%1\" (use DD/MM/AAAA)."_s.arg(shown(args.value(from ? u"--to"_s : u"--from"_s)));
         return std::nullopt;
-    return session::DatePattern(QStringLiteral("dd/mm/yyyy")).parseDate(text);
+    }
+    if (ordered && *from > *to) {
+        *error = u"A data inicial é posterior à data final."_s;
+        return std::nullopt;
+    }
+    return Period{*from, *to};
+}
+
+std::optional<db::ClockTime> parseDayStart(const QString& text)
+{
+    // A blank field would read as midnight; the screen does not start from it.
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return garage::normalisedWindowStart(text);
+}
+
+std::optional<std::array<bool, 9>> parseKinds(const QString& text, const QString& noun, QString* error)
+{
+    const QStringList kinds = text.split(u',', Qt::SkipEmptyParts);
+    if (kinds.isEmpty()) {
+        *error = u"Informe ao menos um tipo de %1 em --kinds (1 a 9)."_s.arg(noun);
+        return std::nullopt;
+    }
+    std::array<bool, 9> set{};
+    for (const QString& k : kinds) {
+        bool ok = false;
+        const int n = k.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 9) {
+            *error = u"Tipo de %1 inválido: \"%2\" (use de 1 a 9)."_s.arg(noun, shown(k.trimmed()));
+            return std::nullopt;
+        }
+        set[n - 1] = true;
+    }
+    return set;
 }
 
 std::optional<int> parseCompanyCode(const QString& text, QString* error)
 {
-    static const QRegularExpression code(QStringLiteral("^\\d{1,3}$"));
+    static const QRegularExpression code(u"^\\d{1,3}$"_s);
     const QString company = text.trimmed();
     if (!code.match(company).hasMatch()) {
-        *error = QStringLiteral("Empresa inválida: \"%1\" (use o código, por exemplo 1 ou 001).").arg(company);
+        *error = u"Empresa inválida: \"%1\" (use o código, por exemplo 1 ou 001)."_s.arg(shown(company));
         return std::nullopt;
     }
     return company.toInt();
@@ -30,16 +77,13 @@ std::optional<int> parseCompanyCode(const QString& text, QString* error)
 bool selectCompanyByCode(session::Session& session, db::Database& connection, const QStringList& companies,
                          int code, QString* error)
 {
-    QString entry;
-    for (const QString& e : companies)
-        if (e.left(3).trimmed().toInt() == code)
-            entry = e;
-    if (entry.isEmpty()) {
-        *error = QStringLiteral("Empresa não encontrada: %1.").arg(code);
+    const std::optional<QString> entry = session::CompanyList(companies).find(code);
+    if (!entry) {
+        *error = u"Empresa não encontrada: %1."_s.arg(code);
         return false;
     }
     try {
-        session.selectCompany(connection, entry);
+        session.selectCompany(connection, *entry);
     } catch (const db::Error& e) {
         *error = e.text();
         return false;

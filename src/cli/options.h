@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/db/clock_time.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace db { class Database; }
@@ -10,8 +13,26 @@ namespace session { class Session; }
 
 namespace cli {
 
-// A date typed on the command line: exactly DD/MM/YYYY and a real date.
+struct Arguments;
+
+// A date typed on the command line, read as the screens read their date
+// fields in the pattern DD/MM/AAAA ("7/10/2024" and "07/10/24" too).
 std::optional<QDate> parseDate(const QString& text);
+
+// --from and --to of a command: both dates, and the first not after the
+// second when `ordered`. Nullopt and the reason otherwise.
+struct Period {
+    QDate from, to;
+};
+std::optional<Period> parsePeriod(const Arguments& args, bool ordered, QString* error);
+
+// The start of an operating day, normalised as the import screen
+// normalises its start field when it is left ("10:3" is 10:30:00).
+std::optional<db::ClockTime> parseDayStart(const QString& text);
+
+// --kinds: a comma-separated list of 1..9, at least one. `noun` names the
+// kinds in messages ("movimento", "registro").
+std::optional<std::array<bool, 9>> parseKinds(const QString& text, const QString& noun, QString* error);
 
 // --company as typed: the company's ET_COD in one to three digits ("1" or
 // "001"); nullopt and the reason otherwise.

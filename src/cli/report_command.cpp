@@ -1,7 +1,7 @@
 #include "cli/report_command.h"
 
 #include "cli/cli_feedback.h"
-#include "cli/commands.h"
+#include "cli/command_table.h"
 #include "cli/options.h"
 #include "platform/db/database.h"
 #include "platform/report/document.h"
@@ -12,42 +12,86 @@
 #include "session/session.h"
 #include "session/text_helpers.h"
 
-#include <cstdio>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace cli {
 
-std::optional<ReportOptions> parseReport(const QStringList& positional, const QHash<QString, QString>& values,
-                                         const QStringList& sets, const QStringList& flags, QString* error)
+namespace {
+
+// Controls holding a date ("dat1", "dat2"): typed DD/MM/AAAA on the command
+// line whatever the configured display format.
+bool holdsDate(const QString& control)
 {
-    if (positional.size() != 1) {
-        *error = positional.isEmpty() ? u"report: informe o nome do relatório (por exemplo Trec_timeout)."_s
-                                      : u"report: informe um só relatório."_s;
+    return control.startsWith(u"dat"_s);
+}
+
+} // namespace
+
+QStringList reportControls(const reports::ReportDefinition& definition)
+{
+    // Words of the description that only label a group of controls.
+    static const QStringList labels = {u"carga"_s, u"ordem"_s, u"e"_s, u"ou"_s};
+    static const QRegularExpression range(u"^([a-z]+)(\\d+)\\.\\.\\1?(\\d+)$"_s);
+    static const QRegularExpression name(u"^[a-z][a-z0-9]*$"_s);
+    QString text = definition.controls;
+    text.remove(QRegularExpression(u"\\([^)]*\\)"_s));   // "(HH:MM)", "(Linhas)"
+    QStringList controls;
+    for (const QString& word : text.split(QRegularExpression(u"[\\s;,|]+"_s), Qt::SkipEmptyParts)) {
+        if (const auto m = range.match(word); m.hasMatch()) {
+            for (int i = m.captured(2).toInt(); i <= m.captured(3).toInt(); ++i)
+                controls << m.captured(1) + QString::number(i);
+        } else if (name.match(word).hasMatch() && !labels.contains(word)) {
+            controls << word;
+        }
+    }
+    controls.removeDuplicates();
+    return controls;
+}
+
+std::optional<ReportOptions> parseReport(const Arguments& args, QString* error)
+{
+    if (args.positional.size() != 1) {
+        *error = args.positional.isEmpty() ? u"report: informe o nome do relatório (por exemplo Trec_timeout)."_s
+                                           : u"report: informe um só relatório."_s;
         return std::nullopt;
     }
     ReportOptions o;
-    const reports::ReportDefinition* definition = reports::findReport(positional.constFirst());
+    const reports::ReportDefinition* definition = reports::findReport(args.positional.constFirst());
     if (!definition) {
-        *error = u"Relatório desconhecido: %1\nRelatórios disponíveis:\n%2"_s.arg(positional.constFirst(), reportList());
+        *error = u"Relatório desconhecido: %1\nRelatórios disponíveis:\n%2"_s.arg(shown(args.positional.constFirst()),
+                                                                                 reportList());
         return std::nullopt;
     }
     o.name = definition->name;
-    const bool text = flags.contains(u"--text"_s);
-    o.pdf = values.value(u"--pdf"_s);
+    const bool text = args.flag(u"--text"_s);
+    o.pdf = args.value(u"--pdf"_s);
     if (text == !o.pdf.isEmpty()) {
         *error = u"report: use --pdf ARQUIVO ou --text (um dos dois)."_s;
         return std::nullopt;
     }
-    for (const QString& s : sets) {
-        if (!s.contains(u'=') || s.section(u'=', 0, 0).trimmed().isEmpty()) {
-            *error = u"report: --set espera controle=valor, não \"%1\"."_s.arg(s);
+    const QStringList known = reportControls(*definition);
+    for (const QString& s : args.sets) {
+        const QString control = s.section(u'=', 0, 0).trimmed();
+        const QString value = s.section(u'=', 1).trimmed();
+        if (!s.contains(u'=') || control.isEmpty()) {
+            *error = u"report: --set espera controle=valor, não \"%1\"."_s.arg(shown(s));
+            return std::nullopt;
+        }
+        if (!known.contains(control)) {
+            *error = u"report: %1 não tem o controle \"%2\". Controles: %3"_s.arg(
+                definition->name, shown(control), known.join(u", "_s));
+            return std::nullopt;
+        }
+        if (holdsDate(control) && !value.isEmpty() && !parseDate(value)) {
+            *error = u"Data inválida em %1: \"%2\" (use DD/MM/AAAA)."_s.arg(control, shown(value));
             return std::nullopt;
         }
     }
-    o.settings = sets;
-    if (values.contains(u"--company"_s)) {
-        o.company = parseCompanyCode(values.value(u"--company"_s), error);
+    o.settings = args.sets;
+    if (args.has(u"--company"_s)) {
+        o.company = parseCompanyCode(args.value(u"--company"_s), error);
         if (!o.company)
             return std::nullopt;
     }
@@ -71,6 +115,9 @@ int runReport(const ReportOptions& options, session::Session& session, db::Datab
             // Line ids as the consult hands them over: five digits.
             for (const QString& id : value.split(u',', Qt::SkipEmptyParts))
                 values.lineIds << session::text::zeroFill(id, 5);
+        } else if (const auto date = holdsDate(control) ? parseDate(value) : std::nullopt) {
+            // As the date field would show it in the configured format.
+            values.set(control, session.displayPattern().format(*date));
         } else {
             values.set(control, value);
         }
@@ -81,8 +128,7 @@ int runReport(const ReportOptions& options, session::Session& session, db::Datab
         const report::Document document(definition->build(context, values));
         if (options.pdf.isEmpty()) {
             // The text ends with its own line break.
-            const QByteArray text = report::documentText(document).toUtf8();
-            std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+            outText(report::documentText(document));
             return Ok;
         }
         if (!report::writePdf(document, options.pdf, &why)) {

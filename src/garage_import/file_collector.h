@@ -21,7 +21,6 @@ class FareList;
 struct CollectorSettings {
     enum class Listing { None, States, Applications };
 
-    QString sessionCompany;       // the run hands it to startFile() with the header
     QString configuredCompany;    // replaces an empty file company at a trip start
     QChar companyMode = u'A';     // 'L': a trip start takes its line's company
     bool fraVt = false;           // P_FRA_VT "S": the second part of a split payment counts too

@@ -297,7 +297,6 @@ RunResult ImportRun::run(core::Feedback& outer)
         result.files.append(f.path);
 
     CollectorSettings settings;
-    settings.sessionCompany = m_options.company;
     settings.configuredCompany = m_options.configuredCompany;
     settings.companyMode = m_options.companyMode;
     settings.fraVt = m_options.fraVt;

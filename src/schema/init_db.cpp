@@ -40,17 +40,9 @@ void createAdministrator(db::Database& database, const InitDbOptions& options, I
         return;
 
     const QString code = options.adminUser.trimmed().toUpper();
-    static const QRegularExpression codeRe(QStringLiteral("^[A-Z0-9]{1,10}$"));
-    if (!codeRe.match(code).hasMatch())
-        throw std::invalid_argument("código do administrador inválido");
-
     QString password;
     if (options.adminPassword) {
         password = options.adminPassword->trimmed();
-        // The login field takes at most ten upper-case characters.
-        static const QRegularExpression pwRe(QStringLiteral("^[A-Z0-9]{1,10}$"));
-        if (!pwRe.match(password).hasMatch())
-            throw std::invalid_argument("senha do administrador inválida");
     } else {
         password = generatePassword();
         result.generatedPassword = password;
@@ -71,6 +63,14 @@ void createAdministrator(db::Database& database, const InitDbOptions& options, I
 }
 
 } // namespace
+
+bool adminCredentialsValid(const InitDbOptions& options)
+{
+    // The login fields take at most ten upper-case characters.
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{1,10}$"));
+    return form.match(options.adminUser.trimmed().toUpper()).hasMatch() &&
+           (!options.adminPassword || form.match(options.adminPassword->trimmed()).hasMatch());
+}
 
 QString generatePassword()
 {
@@ -149,6 +149,8 @@ void insertDefaultRows(db::Database& database, InitDbResult& result)
 
 InitDbResult initDb(db::Database& database, core::Feedback& feedback, const InitDbOptions& options)
 {
+    if (!adminCredentialsValid(options))
+        throw std::invalid_argument("código ou senha do administrador inválidos");
     InitDbResult result;
     database.setCatalog(builtInCatalog());
     result.companionTablesCreated = createCompanionTables(database);

@@ -25,12 +25,18 @@ struct InitDbResult {
     QString generatedPassword;   // only when one was generated; shown once
 };
 
+// The administrator's code and, when given, password each 1 to 10 capital
+// letters or digits (the code is taken in capitals; the login's password
+// field only takes capitals).
+bool adminCredentialsValid(const InitDbOptions& options);
+
 // Prepares a database for a standalone installation: the companion tables
 // the sibling package would otherwise own (each only when missing), the
 // verification script, the default parameter rows (without credentials)
 // and, when there is no user at all, an administrator. Safe to run again.
-// Throws db::Error on a failure it cannot go on from, and std::invalid_argument
-// for an unusable administrator code or password.
+// Throws db::Error on a failure it cannot go on from, and, before anything
+// is created, std::invalid_argument for an unusable administrator code or
+// password.
 InitDbResult initDb(db::Database& database, core::Feedback& feedback, const InitDbOptions& options = {});
 
 // Creates each companion table that does not exist yet; returns their names.

@@ -6,6 +6,15 @@
 
 namespace schema {
 
+QList<VerificationResult::Failure> VerificationResult::realFailures() const
+{
+    QList<Failure> real;
+    for (const Failure& f : failures)
+        if (!f.alreadyThere)
+            real << f;
+    return real;
+}
+
 VerificationResult Verification::run(db::Database& database, core::Feedback& feedback, const QString& script,
                                      const Observer& afterEachStatement)
 {
@@ -35,12 +44,12 @@ VerificationResult Verification::run(db::Database& database, core::Feedback& fee
             continue;
         }
         feedback.status(st.firstLine + QStringLiteral("..."));
-        QString error;
-        if (database.tryExec(sql, &error)) {
+        db::Error failure{QString()};
+        if (database.tryExec(sql, &failure)) {
             ++counter->done;
         } else {
             ++counter->ok;
-            result.failures.append({sql, error});
+            result.failures.append({sql, failure.text(), database.isAlreadyThere(failure)});
         }
         if (afterEachStatement)
             afterEachStatement(result);

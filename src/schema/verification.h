@@ -29,8 +29,13 @@ struct VerificationResult {
     struct Failure {
         QString statement;
         QString error;
+        bool alreadyThere = true;   // the server said the object exists
     };
     QList<Failure> failures;
+
+    // The failures whose reason is not an object already in place: the
+    // screen still counts them as "OK", the command line fails on them.
+    QList<Failure> realFailures() const;
 };
 
 // Brings a database up to the schema: runs every table creation, index

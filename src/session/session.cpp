@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "session/company_list.h"
 #include "session/ini_file.h"
 #include "session/text_helpers.h"
 
@@ -37,12 +38,12 @@ void Session::setCompany(qint64 code, const QString& name, const QString& integr
 
 void Session::selectCompany(db::Database& database, const QString& entry)
 {
-    const QString code = text::zeroFill(entry.left(3).trimmed(), 3);
+    const QString code = text::zeroFill(QString::number(CompanyList::codeOf(entry).value_or(0)), 3);
     auto q = database.prepare(QStringLiteral(
         "SELECT ET_COD, ET_PERM, ET_DESC1, ET_DESC2, ET_INT FROM EMPRESAS_TRANSPORTE WHERE ET_COD = :cod"));
     q.bind(QStringLiteral(":cod"), code.toLongLong()).exec();
     companyCode = code;
-    companyName = entry.mid(4, 50).trimmed();
+    companyName = CompanyList::nameOf(entry);
     if (q.next()) {
         integrationCompanyCode = q.text(QStringLiteral("ET_INT"));
         companyPermit = text::zeroFill(QString::number(q.integer(QStringLiteral("ET_PERM"))), 3);

@@ -34,11 +34,6 @@ QString defaultIniPath(const QString& executablePath)
     return QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral(".INI"));
 }
 
-QString companyEntry(qint64 code, const QString& name)
-{
-    return QString::number(code).leftJustified(3, u' ', true) + u' ' + name;
-}
-
 db::ConnectionSettings readConnectionSettings(const QString& ini)
 {
     db::ConnectionSettings s;
@@ -52,7 +47,7 @@ db::ConnectionSettings readConnectionSettings(const QString& ini)
 }
 
 StartupResult startUp(Session& session, const QString& ini, const QString& executableDir,
-                      std::shared_ptr<const db::ColumnCatalog> catalog)
+                      std::shared_ptr<const db::ColumnCatalog> catalog, bool mayCreate)
 {
     StartupResult r;
 
@@ -94,7 +89,8 @@ StartupResult startUp(Session& session, const QString& ini, const QString& execu
     }
     panel << QStringLiteral(" ");
 
-    const db::ConnectionSettings settings = readConnectionSettings(ini);
+    db::ConnectionSettings settings = readConnectionSettings(ini);
+    settings.mayCreate = mayCreate;
     panel << QStringLiteral("  BANCO DE DADOS");
     panel << QStringLiteral("Protocolo          = ") + settings.protocol;
     panel << QStringLiteral("Host               = ") + settings.host;
@@ -120,6 +116,15 @@ StartupResult startUp(Session& session, const QString& ini, const QString& execu
 
     // 4.
     session.helpFile = QStringLiteral("ZARCOVIA.HLP");
+
+    // An empty name would open a private in-memory database on SQLite
+    // (and the server's default one elsewhere): nothing there is the
+    // installation's.
+    if (settings.database.trimmed().isEmpty()) {
+        r.outcome = StartupResult::Outcome::NoConfiguration;
+        r.message = QStringLiteral("Banco_de_Dados não informado na seção [DataBase] da configuração: ") + ini;
+        return r;
+    }
 
     // 5. The shared connection.
     r.connection = std::make_unique<db::Database>(settings, std::move(catalog));

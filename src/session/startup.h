@@ -2,6 +2,7 @@
 
 #include "platform/db/column_catalog.h"
 #include "platform/db/database.h"
+#include "session/company_list.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,6 @@ class Session;
 // The configuration file beside the executable: its path with the
 // extension replaced by ".INI".
 QString defaultIniPath(const QString& executablePath);
-
-// A company-list entry: the code in decimal padded with blanks (or cut) to
-// three characters, a blank, the name.
-QString companyEntry(qint64 code, const QString& name);
 
 struct StartupResult {
     enum class Outcome { Ready, NoConfiguration, ConnectionFailed };
@@ -34,9 +31,11 @@ struct StartupResult {
 // Brings the environment up: reads the configuration file into the session,
 // opens the shared connection, runs the session statements, reads the table
 // choice and loads the company list. The desktop program and the CLI both
-// start here.
+// start here. A configuration without the database's name is no
+// configuration; a SQLite file that does not exist is a failed connection
+// unless `mayCreate` (init-db) says it is to be made.
 StartupResult startUp(Session& session, const QString& iniPath, const QString& executableDir,
-                      std::shared_ptr<const db::ColumnCatalog> catalog);
+                      std::shared_ptr<const db::ColumnCatalog> catalog, bool mayCreate = false);
 
 // Only the configuration part (steps that need no connection).
 db::ConnectionSettings readConnectionSettings(const QString& iniPath);

@@ -33,7 +33,6 @@ const FareList& fares()
 CollectorSettings settings()
 {
     CollectorSettings s;
-    s.sessionCompany = u"001"_s;
     s.configuredCompany = u"000"_s;
     s.cardUsesChecked = true;
     s.fares = &fares();

@@ -65,8 +65,7 @@ FileFacts facts(bool secondTurnstile = false, QDate logDate = kLogDay)
 
 struct Collected {
     explicit Collected(const QList<QByteArray>& lines, const FareList& fares = testFares())
-        : collector(CollectorSettings{.sessionCompany = u"001"_s,
-                                      .configuredCompany = u"000"_s,
+        : collector(CollectorSettings{.configuredCompany = u"000"_s,
                                       .cardUsesChecked = true,
                                       .fares = &fares})
     {

@@ -3,6 +3,9 @@
 #include "platform/db/query.h"
 #include "support/test_databases.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -294,6 +297,59 @@ TEST(Protocols, EveryConfiguredProtocolMapsOrSaysWhy)
             EXPECT_EQ(d->dialect, c.dialect);
         else
             EXPECT_TRUE(error.startsWith(u"Driver de banco de dados não disponível")) << error.toStdString();
+    }
+}
+
+// Outside init-db and the fixtures a SQLite file is opened, never made;
+// any character of a path survives the URI it is opened through.
+TEST(SqliteFiles, OpenedWithoutCreatingWhenAsked)
+{
+    QTemporaryDir dir;
+    for (const QString& name : {QStringLiteral("z.db"), QStringLiteral("com espaço e ç.db"), QStringLiteral("a?b#c%20d.db")}) {
+        SCOPED_TRACE(name.toStdString());
+        ConnectionSettings s;
+        s.protocol = QStringLiteral("sqlite");
+        s.database = dir.filePath(name);
+        s.mayCreate = false;
+        QString error;
+        {
+            Database d(s);
+            EXPECT_FALSE(d.tryOpen(&error));
+            EXPECT_EQ(error, QStringLiteral("Banco de dados não encontrado: ") + s.database);
+        }
+        EXPECT_FALSE(QFile::exists(s.database));
+        {
+            ConnectionSettings create = s;
+            create.mayCreate = true;
+            Database d(create);
+            d.exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        }
+        Database d(s);
+        ASSERT_TRUE(d.tryOpen(&error)) << error.toStdString();
+        EXPECT_TRUE(d.tableExists(QStringLiteral("T")));
+        EXPECT_FALSE(d.isReadOnly());
+        EXPECT_TRUE(QFile::exists(s.database));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a"))));   // a "?" did not end the path
+    }
+}
+
+TEST(SqliteFiles, AFileThatIsNotADatabaseIsRefusedOnOpening)
+{
+    QTemporaryDir dir;
+    ConnectionSettings s;
+    s.protocol = QStringLiteral("sqlite");
+    s.database = dir.filePath(QStringLiteral("ruido.db"));
+    QFile f(s.database);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x5a'));
+    f.close();
+    for (const bool mayCreate : {false, true}) {
+        s.mayCreate = mayCreate;
+        Database d(s);
+        QString error;
+        EXPECT_FALSE(d.tryOpen(&error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("O arquivo não é um banco de dados SQLite utilizável: ")))
+            << error.toStdString();
     }
 }
 

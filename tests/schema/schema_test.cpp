@@ -709,6 +709,14 @@ TEST_P(InitDbTest, AdministratorOnlyForAnEmptyUserTable)
         options.adminPassword = bad;
         EXPECT_THROW(initDb(database(), quiet, options), std::invalid_argument) << bad.toStdString();
     }
+    // Refused before anything was created.
+    EXPECT_FALSE(database().tableExists(u"USUARIOS"_s));
+    EXPECT_FALSE(database().tableExists(u"PROPARAM"_s));
+
+    // A run without an administrator of its own creates the tables; the
+    // user table keeps its first user.
+    schema::createCompanionTables(database());
+    Verification::run(database(), quiet);
     EXPECT_EQ(count(u"SELECT COUNT(*) AS N FROM USUARIOS"_s), 0);
 
     auto ins = database().prepare(
@@ -760,6 +768,33 @@ update ZT_OK set Z_VAL = 2)"_s;
     EXPECT_TRUE(feedback.statuses.contains(u"CREATE TABLE ZT_BAD (Z_COD CHAR(3) NOT NULL,, )..."_s));
     EXPECT_FALSE(feedback.statuses.contains(u"insert into ZT_OK (Z_COD, Z_VAL) values ('001', 1)..."_s));
     EXPECT_EQ(feedback.messages, QStringList{u"Fim da Verificação"_s});
+}
+
+// The command line fails on a statement refused for another reason than its
+// object being there; each server words "already there" its own way.
+TEST_P(InitDbTest, AlreadyThereIsToldFromARealFailure)
+{
+    core::SilentFeedback quiet;
+    const InitDbResult first = initDb(database(), quiet);
+    EXPECT_TRUE(first.verification.realFailures().isEmpty())
+        << first.verification.realFailures().value(0).error.toStdString();
+    const VerificationResult again = Verification::run(database(), quiet);
+    EXPECT_FALSE(again.failures.isEmpty());
+    for (const auto& f : again.failures)
+        EXPECT_TRUE(f.alreadyThere) << f.statement.toStdString() << " / " << f.error.toStdString();
+
+    const VerificationResult bad = Verification::run(database(), quiet, uR"(CREATE INDEX ZT_NONE_01 ON ZT_NONE (Z_COD);
+ALTER TABLE ZT_NONE ADD Z_DAT DATE;
+CREATE TABLE ZT_BAD (Z_COD CHAR(3) NOT NULL,, );
+CREATE TABLE PROPARAM (P_EMP CHAR(3));)"_s);
+    ASSERT_EQ(bad.failures.size(), 4);
+    const QList<VerificationResult::Failure> real = bad.realFailures();
+    ASSERT_EQ(real.size(), 3);
+    EXPECT_TRUE(real[0].statement.contains(u"ZT_NONE_01"));
+    EXPECT_TRUE(real[2].statement.contains(u"ZT_BAD"));
+    EXPECT_TRUE(bad.failures[3].alreadyThere) << bad.failures[3].error.toStdString();
+    // The screen's counters count every failure alike.
+    EXPECT_EQ(bad.indexes.ok + bad.alterations.ok + bad.tables.ok, 4);
 }
 
 ZARCOVIA_DIALECTS(InitDbTest);

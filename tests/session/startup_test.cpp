@@ -129,6 +129,53 @@ TEST_F(StartupTest, ConnectionFailureEndsTheRunWithAReason)
     }
 }
 
+// A mistyped path must not leave an empty database behind; an empty name
+// must not open a private in-memory one.
+TEST_F(StartupTest, MissingOrUnnamedDatabaseIsNotCreated)
+{
+    const QString missing = m_dir.filePath(u"digitado errado.db"_s);
+    Session s;
+    StartupResult r = session::startUp(
+        s, writeIni(u"[DataBase]\nProtocolo=sqlite\nBanco_de_Dados="_s + missing + u"\n"_s), m_dir.path(),
+        schema::builtInCatalog());
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::ConnectionFailed);
+    EXPECT_EQ(r.message, u"Falha em estabelecer conexão com o Servidor de Dados."_s);
+    EXPECT_EQ(r.reason, u"Banco de dados não encontrado: "_s + missing);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // init-db's start-up makes it.
+    r = session::startUp(s, writeIni(u"[DataBase]\nProtocolo=sqlite\nBanco_de_Dados="_s + missing + u"\n"_s),
+                         m_dir.path(), schema::builtInCatalog(), true);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::Ready) << r.reason.toStdString();
+    EXPECT_TRUE(QFile::exists(missing));
+
+    for (const QString& line : {u"Banco_de_Dados=\n"_s, u"Banco_de_Dados=   \n"_s, QString()}) {
+        SCOPED_TRACE(line.toStdString());
+        r = session::startUp(s, writeIni(u"[DataBase]\nProtocolo=sqlite\n"_s + line), m_dir.path(),
+                             schema::builtInCatalog(), true);
+        EXPECT_EQ(r.outcome, StartupResult::Outcome::NoConfiguration);
+        EXPECT_TRUE(r.message.startsWith(u"Banco_de_Dados não informado"_s)) << r.message.toStdString();
+        EXPECT_FALSE(r.connection);
+    }
+}
+
+TEST(CompanyList, EntriesAreFormattedAndFoundByCode)
+{
+    session::CompanyList list;
+    list.add(1, u"VIACAO UM"_s);
+    list.add(12, u"DOZE"_s);
+    list.add(345, u"TREZENTOS"_s);
+    EXPECT_EQ(list.entries(), (QStringList{u"1   VIACAO UM"_s, u"12  DOZE"_s, u"345 TREZENTOS"_s}));
+    EXPECT_EQ(list.indexOf(12), 1);
+    EXPECT_EQ(list.indexOf(7), -1);
+    EXPECT_EQ(list.find(345), u"345 TREZENTOS"_s);
+    EXPECT_FALSE(list.find(0));
+    EXPECT_EQ(session::CompanyList::codeOf(u"12  DOZE"_s), 12);
+    EXPECT_FALSE(session::CompanyList::codeOf(u"XY NOME"_s));
+    EXPECT_EQ(session::CompanyList::nameOf(u"12  DOZE  "_s), u"DOZE"_s);
+    EXPECT_EQ(session::CompanyList::nameOf(u"1   "_s + QString(60, u'N')), QString(50, u'N'));
+}
+
 TEST_F(StartupTest, ParameterPanelShowsTheEffectiveConfigurationButNeverThePassword)
 {
     const struct {

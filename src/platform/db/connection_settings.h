@@ -16,6 +16,10 @@ struct ConnectionSettings {
     QString database;   // database name, or file path for SQLite and Firebird
     QString user;
     QString password;
+    // SQLite: whether opening may create a missing file. Only init-db and
+    // test fixtures create databases; everything else opening a mistyped
+    // path must fail instead of leaving an empty file behind.
+    bool mayCreate = true;
 };
 
 struct DriverChoice {

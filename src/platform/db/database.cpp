@@ -4,11 +4,13 @@
 #include "platform/db/query.h"
 
 #include <QAtomicInteger>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -28,6 +30,11 @@ QString odbcQuote(const QString& v)
 }
 
 } // namespace
+
+QString readOnlyDatabaseText(const QString& database)
+{
+    return QStringLiteral("O banco de dados não pode ser gravado (arquivo ou pasta somente leitura): ") + database;
+}
 
 Error::Error(QString text, QString sql, QString nativeCode, bool duplicateKey)
     : m_text(std::move(text)), m_sql(std::move(sql)), m_nativeCode(std::move(nativeCode)),
@@ -91,8 +98,18 @@ void Database::open()
     const ConnectionSettings& s = m_settings;
     switch (m_dialect) {
     case Dialect::SQLite:
-        db.setDatabaseName(s.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (s.mayCreate || s.database == u":memory:") {
+            db.setDatabaseName(s.database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        } else {
+            if (!QFileInfo(s.database).isFile())
+                throw Error(QStringLiteral("Banco de dados não encontrado: ") + s.database);
+            // mode=rw never creates, even if the file goes away meanwhile.
+            db.setDatabaseName(QStringLiteral("file:") +
+                               QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(s.database).absoluteFilePath(), "/")) +
+                               QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_URI"));
+        }
         break;
     case Dialect::SqlServer:
         db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;")
@@ -117,6 +134,17 @@ void Database::open()
     m_doomed = false;
     if (m_dialect == Dialect::SQLite) {
         QSqlQuery q(db);
+        // The driver opens any file; the first read tells whether it is a database.
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+            const QSqlError reason = q.lastError();
+            q = QSqlQuery();
+            db.close();
+            // A WAL database cannot even be read where its index file cannot be made.
+            if (reason.nativeErrorCode() == u"8" || reason.text().contains(u"readonly database"))
+                throw Error(readOnlyDatabaseText(s.database));
+            throw Error(QStringLiteral("O arquivo não é um banco de dados SQLite utilizável: %1 (%2)")
+                            .arg(s.database, reason.text()));
+        }
         // WAL lets a worker's own connection write while the screens read.
         if (s.database != u":memory:" && !s.database.isEmpty())
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -321,21 +349,61 @@ void Database::exec(const QString& sql)
 
 bool Database::tryExec(const QString& sql, QString* error)
 {
+    Error failure{QString()};
+    const bool ok = tryExec(sql, &failure);
+    if (!ok && error)
+        *error = failure.text();
+    return ok;
+}
+
+bool Database::tryExec(const QString& sql, Error* failure)
+{
     ensureOpen();
     const bool guard = m_depth > 0 && needsSavepoints();
     if (guard)
         savepoint();
     QSqlQuery q(qt());
     const bool ok = q.exec(sql);
-    const QString reason = ok ? QString() : q.lastError().text();
+    const QSqlError reason = ok ? QSqlError() : q.lastError();
     q = QSqlQuery();
     if (guard) {
         if (ok) releaseSavepoint();
         else rollbackToSavepoint();
     }
-    if (!ok && error)
-        *error = reason;
+    if (!ok && failure)
+        *failure = Error(reason.text(), sql, reason.nativeErrorCode());
     return ok;
+}
+
+bool Database::isAlreadyThere(const Error& failure) const
+{
+    switch (m_dialect) {
+    case Dialect::PostgreSQL:
+        // duplicate_table (tables and indexes), duplicate_column, duplicate_object
+        return failure.nativeCode() == u"42P07" || failure.nativeCode() == u"42701" ||
+               failure.nativeCode() == u"42710";
+    case Dialect::Firebird:
+        // "Table X already exists", "Index X already exists"; a column added
+        // twice breaks the unique key of the column catalogue instead.
+        return failure.text().contains(u"already exists", Qt::CaseInsensitive) ||
+               (failure.text().contains(u"violation of PRIMARY or UNIQUE KEY", Qt::CaseInsensitive) &&
+                failure.text().contains(u"RDB$RELATION_FIELDS"));
+    default:
+        // SQLite: "table X already exists", "duplicate column name: X".
+        return failure.text().contains(u"already exists", Qt::CaseInsensitive) ||
+               failure.text().contains(u"duplicate column name", Qt::CaseInsensitive);
+    }
+}
+
+bool Database::isReadOnly() const
+{
+    if (m_dialect != Dialect::SQLite || !m_sqlite)
+        return false;
+    if (sqlite3_db_readonly(m_sqlite, "main") == 1)
+        return true;
+    // Writing needs a journal beside the file.
+    const QString file = QString::fromUtf8(sqlite3_db_filename(m_sqlite, "main"));
+    return !file.isEmpty() && !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
 }
 
 QStringList Database::liveColumns(const QString& table)

@@ -35,6 +35,9 @@ private:
     QByteArray m_what;
 };
 
+// The message for a SQLite file that cannot be written.
+QString readOnlyDatabaseText(const QString& database);
+
 // One connection to the database. Not thread-safe: a worker thread opens a
 // Database of its own.
 //
@@ -76,6 +79,14 @@ public:
     // The same, reporting failure instead of throwing; inside a transaction
     // the failure does not doom it (a savepoint guards it where needed).
     bool tryExec(const QString& sql, QString* error = nullptr);
+    // The same, keeping the driver's code of a failure.
+    bool tryExec(const QString& sql, Error* failure);
+    // Whether a failed statement only says that the table, index or column
+    // it creates is already there.
+    bool isAlreadyThere(const Error& failure) const;
+
+    // SQLite opened a file it cannot write (write-protected file or folder).
+    bool isReadOnly() const;
 
     // Columns of a live table in physical order, upper case; empty when the
     // table does not exist.

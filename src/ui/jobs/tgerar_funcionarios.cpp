@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "registers/employee_import.h"
 #include "registers/messages.h"
+#include "session/company_list.h"
 #include "session/session.h"
 #include "ui/widgets/enter_navigation.h"
 
@@ -227,10 +228,8 @@ void Tgerar_funcionarios::FormActivate()
     // For information only: rows go under the session's integration code.
     m_novas->clear();
     m_novas->addItems(companies);
-    const int code = m_session.companyCode.toInt();
-    for (int i = 0; i < companies.size(); ++i)
-        if (companies[i].left(3).trimmed().toInt() == code)
-            m_novas->setCurrentIndex(i);
+    if (const int i = session::CompanyList(companies).indexOf(m_session.companyCode.toInt()); i >= 0)
+        m_novas->setCurrentIndex(i);
     m_log->clear();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/company_chooser.h"
 
 #include "platform/db/database.h"
+#include "session/company_list.h"
 #include "session/session.h"
 
 #include <QMessageBox>
@@ -21,13 +22,8 @@ CompanyChooser::CompanyChooser(db::Database& db, session::Session& session, cons
 
 void CompanyChooser::follow()
 {
-    const int code = m_session.companyCode.toInt();
-    for (int i = 0; i < m_companies.size(); ++i) {
-        if (m_companies[i].left(3).trimmed().toInt() == code) {
-            setCurrentIndex(i);
-            return;
-        }
-    }
+    if (const int i = session::CompanyList(m_companies).indexOf(m_session.companyCode.toInt()); i >= 0)
+        setCurrentIndex(i);
 }
 
 void CompanyChooser::choose(int index)

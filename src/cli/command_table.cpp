@@ -1,0 +1,431 @@
+#include "cli/command_table.h"
+
+#include "cli/delete_movement.h"
+#include "cli/generate_garage.h"
+#include "cli/import_employees.h"
+#include "cli/import_garage.h"
+#include "cli/output.h"
+#include "cli/report_command.h"
+#include "cli/schema_commands.h"
+#include "platform/db/database.h"
+#include "schema/catalog.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+namespace {
+
+const Option kVerboseSchema{u"--verbose"_s, {}, u"mostra cada comando que falhou, com o motivo"_s};
+const Option kVerboseRun{u"--verbose"_s, {}, u"mostra as etapas e o arquivo em andamento"_s};
+const Option kCompany{u"--company"_s, u"N"_s, u"código da empresa (ET_COD), por exemplo 1 ou 001"_s};
+const Option kFrom{u"--from"_s, u"DD/MM/AAAA"_s, u"primeiro dia do período"_s, true};
+const Option kTo{u"--to"_s, u"DD/MM/AAAA"_s, u"último dia do período"_s, true};
+
+Option required(Option o)
+{
+    o.required = true;
+    return o;
+}
+
+// A command whose options are read first and whose run then needs the
+// configuration and the connection; one that `writes` with those options
+// also needs a database it can write.
+template <class Options, class Parse, class Body>
+std::function<std::optional<Run>(const Arguments&, QString*)> connected(Parse parse, Body body,
+                                                                        bool (*writes)(const Options&) = nullptr)
+{
+    return [parse, body, writes](const Arguments& args, QString* error) -> std::optional<Run> {
+        std::optional<Options> options = parse(args, error);
+        if (!options)
+            return std::nullopt;
+        return Run([options = *options, body, writes](Runtime& rt) {
+            if (const int rc = rt.connect(); rc != Ok)
+                return rc;
+            if (writes && writes(options))
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+            return body(options, rt);
+        });
+    };
+}
+
+template <class Options>
+bool always(const Options&)
+{
+    return true;
+}
+
+QList<Command> buildTable()
+{
+    QList<Command> table;
+
+    table << Command{
+        u"init-db"_s, {},
+        {{u"--admin-user"_s, u"CODIGO"_s, u"código do administrador (padrão ADMIN)"_s},
+         {u"--admin-password-file"_s, u"ARQUIVO"_s,
+          u"arquivo cuja primeira linha é a senha do administrador; sem ele a senha\n"
+          u"é gerada e mostrada uma vez"_s},
+         kVerboseSchema},
+        u"cria as tabelas, os índices, as tabelas complementares e os registros padrão;\n"
+        u"sem usuários cadastrados, cria o administrador. Código e senha: de 1 a 10 letras\n"
+        u"maiúsculas ou números. O único comando que cria o arquivo de um banco SQLite."_s,
+        [](const Arguments& args, QString* error) -> std::optional<Run> {
+            const auto command = parseInitDb(args, error);
+            if (!command)
+                return std::nullopt;
+            return Run([command = *command](Runtime& rt) {
+                if (const int rc = rt.connect(true); rc != Ok)
+                    return rc;
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+                return initDb(command, rt.connection());
+            });
+        }};
+
+    table << Command{
+        u"check-tables"_s, {}, {kVerboseSchema},
+        u"verificação de tabelas e índices; um comando que falhe por outro motivo que o objeto\n"
+        u"já existir é listado e a saída é 1"_s,
+        [](const Arguments& args, QString*) -> std::optional<Run> {
+            const bool verbose = args.flag(u"--verbose"_s);
+            return Run([verbose](Runtime& rt) {
+                if (const int rc = rt.connect(); rc != Ok)
+                    return rc;
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+                return checkTables(verbose, rt.connection());
+            });
+        }};
+
+    table << Command{
+        u"delete-movement"_s, {},
+        {required(kCompany), kFrom, kTo,
+         {u"--kinds"_s, u"1,...,9"_s,
+          u"1 cartões, 2 viagens e receita, 3 tripulação, 4 checkpoint, 5 time out, 6 rejeitados,\n"
+          u"7 pegada e largada, 8 VT - ListaLog, 9 investigativo"_s,
+          true}},
+        u"elimina os movimentos importados da empresa no período de datas de log"_s,
+        connected<DeleteMovementOptions>(
+            parseDeleteMovement,
+            [](const DeleteMovementOptions& o, Runtime& rt) {
+                return deleteMovement(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<DeleteMovementOptions>)};
+
+    table << Command{
+        u"generate-garage"_s, {},
+        {{u"--folder"_s, u"PASTA"_s, u"pasta onde as pastas de data são criadas"_s, true}, kFrom, kTo,
+         {u"--vehicles"_s, u"N"_s, u"quantidade de veículos"_s, true},
+         {u"--seed"_s, u"S"_s, u"semente (padrão 1): a mesma semente gera sempre os mesmos arquivos"_s},
+         {u"--registers"_s, {}, u"grava também empresas, aplicações, linhas, veículos e funcionários no banco"_s}},
+        u"gera arquivos de garagem de demonstração (uma pasta por dia, um arquivo por veículo)"_s,
+        [](const Arguments& args, QString* error) -> std::optional<Run> {
+            const auto options = parseGenerateGarage(args, error);
+            if (!options)
+                return std::nullopt;
+            return Run([options = *options](Runtime& rt) {
+                // Only the registers need the database.
+                if (!options.registers)
+                    return generateGarage(options, nullptr);
+                if (const int rc = rt.connect(); rc != Ok)
+                    return rc;
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+                return generateGarage(options, &rt.connection());
+            });
+        }};
+
+    table << Command{
+        u"import-garage"_s, {},
+        {required(kCompany), {u"--folder"_s, u"PASTA"_s, u"pasta com as pastas de data (nome terminado em AAAAMMDD)"_s, true},
+         kFrom, kTo,
+         {u"--kinds"_s, u"1,...,9"_s,
+          u"1 cartões, 2 viagens, 3 tripulação, 4 checkpoint, 5 time out, 6 rejeitados,\n"
+          u"7 modo socorro, 8 pegada e largada, 9 fiscal libero (padrão: os de P_UDP)"_s},
+         {u"--day-start"_s, u"HH:MM:SS"_s,
+          u"dia de operação iniciando nesse horário e encerrando no dia seguinte (padrão: [Caixa]\n"
+          u"Fechamento da configuração); lido como o campo da tela: \"10:3\" é 10:30:00"_s},
+         kVerboseRun},
+        u"importa os arquivos TG*.TXT das pastas de data do período (Gravar Movimento);\n"
+        u"Ctrl+C para após o arquivo em andamento (saída 130)"_s,
+        connected<ImportGarageOptions>(
+            parseImportGarage,
+            [](const ImportGarageOptions& o, Runtime& rt) {
+                return importGarage(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<ImportGarageOptions>)};
+
+    table << Command{
+        u"import-employees"_s, {},
+        {{u"--file"_s, u"ARQUIVO"_s, u"arquivo texto de rodoviários (layout padrão)"_s, true},
+         {u"--check-only"_s, {}, u"somente lê e conta (Somente Leitura/Conferência)"_s},
+         {u"--by-pis"_s, {}, u"busca por registro e PIS"_s},
+         {u"--company"_s, u"N"_s, u"empresa (padrão: [Empresa] Id da configuração)"_s}},
+        u"importa o arquivo de rodoviários para o cadastro de funcionários da empresa"_s,
+        connected<ImportEmployeesOptions>(
+            parseImportEmployees,
+            [](const ImportEmployeesOptions& o, Runtime& rt) {
+                return importEmployees(o, rt.session(), rt.connection(), rt.companies());
+            },
+            +[](const ImportEmployeesOptions& o) { return !o.checkOnly; })};
+
+    table << Command{
+        u"read-garage"_s, {},
+        {{u"--file"_s, u"ARQUIVO"_s, u"arquivo TG*.TXT numa pasta de data"_s, true},
+         {u"--action"_s, u"states|applications"_s, u"mudanças de estado ou aplicações"_s, true},
+         kVerboseRun},
+        u"lista as mudanças de estado ou as aplicações de um arquivo TG, sem gravar nada"_s,
+        connected<ReadGarageOptions>(parseReadGarage, [](const ReadGarageOptions& o, Runtime& rt) {
+            return readGarage(o, rt.session(), rt.connection());
+        })};
+
+    table << Command{
+        u"report"_s, u"NOME"_s,
+        {{u"--company"_s, u"N"_s, u"empresa (padrão: [Empresa] Id da configuração)"_s},
+         {u"--set"_s, u"controle=valor"_s,
+          u"valor de um controle da tela de solicitação (datas DD/MM/AAAA; lins=12,31 para as\n"
+          u"linhas; 1/0 para opções e caixas); só os controles do relatório"_s,
+          false, true},
+         {u"--pdf"_s, u"ARQUIVO.pdf"_s, u"grava o relatório em PDF"_s},
+         {u"--text"_s, {}, u"escreve o relatório em texto na saída padrão"_s}},
+        u"emite o relatório como a tela de solicitação NOME o emitiria com esses valores nos\n"
+        u"controles; --pdf ou --text, um dos dois. Relatórios:\n"_s +
+            reportList(),
+        connected<ReportOptions>(parseReport, [](const ReportOptions& o, Runtime& rt) {
+            return runReport(o, rt.session(), rt.connection(), rt.companies());
+        })};
+
+    table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,
+                     [](const Arguments&, QString*) -> std::optional<Run> {
+                         return Run([](Runtime&) {
+                             out(usage());
+                             return int(Ok);
+                         });
+                     }};
+    return table;
+}
+
+// Options every command takes.
+const QStringList kGlobal = {u"--ini"_s, u"--help"_s};
+
+const Option* findOption(const Command& c, const QString& name)
+{
+    for (const Option& o : c.options)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+// Whether any command takes `name` with a value (the split needs it before
+// it knows the command, since options may come first).
+bool takesValue(const QString& name)
+{
+    if (name == u"--ini")
+        return true;
+    for (const Command& c : commandTable())
+        if (const Option* o = findOption(c, name))
+            return !o->value.isEmpty();
+    return false;
+}
+
+bool isKnownOption(const QString& name)
+{
+    if (kGlobal.contains(name))
+        return true;
+    for (const Command& c : commandTable())
+        if (findOption(c, name))
+            return true;
+    return false;
+}
+
+QString synopsis(const Command& c)
+{
+    QString line = u"  "_s + c.name;
+    if (!c.argument.isEmpty())
+        line += u' ' + c.argument;
+    QStringList lines;
+    for (const Option& o : c.options) {
+        QString part = o.value.isEmpty() ? o.name : o.name + u' ' + o.value;
+        if (o.repeats)
+            part += u" ..."_s;
+        if (!o.required)
+            part = u'[' + part + u']';
+        if (line.size() + 1 + part.size() > 96) {
+            lines << line;
+            line = QString(c.name.size() + 2, u' ');
+        }
+        line += u' ' + part;
+    }
+    lines << line;
+    return lines.join(u'\n');
+}
+
+QString indented(const QString& text, int by)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines)
+        l = QString(by, u' ') + l;
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+const QList<Command>& commandTable()
+{
+    static const QList<Command> table = buildTable();
+    return table;
+}
+
+const Command* findCommand(const QString& name)
+{
+    for (const Command& c : commandTable())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+std::optional<Arguments> readArguments(const QStringList& args, QString* error)
+{
+    Arguments a;
+    QStringList given;   // options in the order given, for the check below
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg.startsWith(u"--")) {
+            if (!isKnownOption(arg)) {
+                *error = u"Opção desconhecida: %1"_s.arg(shown(arg));
+                return std::nullopt;
+            }
+            given << arg;
+            if (arg == u"--help") {
+                a.help = true;
+            } else if (takesValue(arg)) {
+                if (i + 1 >= args.size()) {
+                    *error = u"A opção %1 precisa de um valor."_s.arg(arg);
+                    return std::nullopt;
+                }
+                if (arg == u"--set")
+                    a.sets << args[++i];
+                else
+                    a.values.insert(arg, args[++i]);
+            } else {
+                a.flags.insert(arg);
+            }
+        } else if (a.command.isEmpty()) {
+            a.command = arg;
+        } else {
+            a.positional << arg;
+        }
+    }
+    a.ini = a.value(u"--ini"_s);
+    a.values.remove(u"--ini"_s);
+    if (a.help)
+        return a;
+    if (a.command.isEmpty()) {
+        *error = u"Nenhum comando informado."_s;
+        return std::nullopt;
+    }
+    const Command* command = findCommand(a.command);
+    if (!command) {
+        *error = u"Comando desconhecido: %1"_s.arg(shown(a.command));
+        return std::nullopt;
+    }
+    for (const QString& name : std::as_const(given)) {
+        if (!kGlobal.contains(name) && !findOption(*command, name)) {
+            *error = u"A opção %1 não é aceita pelo comando %2."_s.arg(name, command->name);
+            return std::nullopt;
+        }
+    }
+    if (command->argument.isEmpty() && !a.positional.isEmpty()) {
+        *error = u"Argumento inesperado: %1"_s.arg(shown(a.positional.constFirst()));
+        return std::nullopt;
+    }
+    for (const Option& o : command->options) {
+        if (o.required && !a.has(o.name)) {
+            *error = u"%1: falta a opção %2."_s.arg(command->name, o.name);
+            return std::nullopt;
+        }
+    }
+    return a;
+}
+
+QString usage()
+{
+    QStringList text;
+    text << u"Uso: zarcovia-cli [--ini ARQUIVO] COMANDO [opções]"_s << QString()
+         << u"Sem --ini, o arquivo de configuração é o do executável com a extensão \".INI\"."_s << QString()
+         << u"Comandos:"_s;
+    for (const Command& c : commandTable()) {
+        text << synopsis(c) << indented(c.description, 6);
+        int width = 0;
+        for (const Option& o : c.options)
+            width = std::max(width, int((o.name + u' ' + o.value).trimmed().size()));
+        for (const Option& o : c.options) {
+            const QString head = (o.name + u' ' + o.value).trimmed().leftJustified(width + 2);
+            text << indented(head + indented(o.help, width + 2).mid(width + 2), 6);
+        }
+    }
+    text << QString()
+         << u"Saída: 0 sucesso, 1 falha, 2 configuração não encontrada, 3 falha de conexão, 64 uso incorreto,"_s
+         << u"130 interrompido por Ctrl+C."_s;
+    return text.join(u'\n');
+}
+
+Runtime::Runtime(QString iniPath, QString executablePath)
+    : m_ini(std::move(iniPath)), m_executable(std::move(executablePath))
+{
+    if (m_ini.isEmpty())
+        m_ini = session::defaultIniPath(m_executable);
+}
+
+int Runtime::connect(bool mayCreate)
+{
+    m_startup = session::startUp(m_session, m_ini, QFileInfo(m_executable).absolutePath(), schema::builtInCatalog(),
+                                 mayCreate);
+    switch (m_startup.outcome) {
+    case session::StartupResult::Outcome::Ready:
+        return Ok;
+    case session::StartupResult::Outcome::NoConfiguration:
+        err(m_startup.message);
+        return NoConfiguration;
+    case session::StartupResult::Outcome::ConnectionFailed:
+        err(m_startup.message);
+        if (!m_startup.reason.isEmpty())
+            err(m_startup.reason);
+        return ConnectionFailed;
+    }
+    return Failed;
+}
+
+int Runtime::requireWritable()
+{
+    if (!connection().isReadOnly())
+        return Ok;
+    err(db::readOnlyDatabaseText(connection().settings().database));
+    return Failed;
+}
+
+int run(const QStringList& args, const QString& executablePath)
+{
+    QString error;
+    const std::optional<Arguments> a = readArguments(args, &error);
+    if (!a) {
+        err(error);
+        err(usage());
+        return Usage;
+    }
+    if (a->help) {
+        out(usage());
+        return Ok;
+    }
+    const std::optional<Run> body = findCommand(a->command)->parse(*a, &error);
+    if (!body) {
+        err(error);
+        return Usage;
+    }
+    Runtime runtime(a->ini, executablePath);
+    return (*body)(runtime);
+}
+
+} // namespace cli
