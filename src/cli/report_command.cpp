@@ -31,23 +31,7 @@ bool holdsDate(const QString& control)
 
 QStringList reportControls(const reports::ReportDefinition& definition)
 {
-    // Words of the description that only label a group of controls.
-    static const QStringList labels = {u"carga"_s, u"ordem"_s, u"e"_s, u"ou"_s};
-    static const QRegularExpression range(u"^([a-z]+)(\\d+)\\.\\.\\1?(\\d+)$"_s);
-    static const QRegularExpression name(u"^[a-z][a-z0-9]*$"_s);
-    QString text = definition.controls;
-    text.remove(QRegularExpression(u"\\([^)]*\\)"_s));   // "(HH:MM)", "(Linhas)"
-    QStringList controls;
-    for (const QString& word : text.split(QRegularExpression(u"[\\s;,|]+"_s), Qt::SkipEmptyParts)) {
-        if (const auto m = range.match(word); m.hasMatch()) {
-            for (int i = m.captured(2).toInt(); i <= m.captured(3).toInt(); ++i)
-                controls << m.captured(1) + QString::number(i);
-        } else if (name.match(word).hasMatch() && !labels.contains(word)) {
-            controls << word;
-        }
-    }
-    controls.removeDuplicates();
-    return controls;
+    return definition.controlNames;
 }
 
 std::optional<ReportOptions> parseReport(const Arguments& args, QString* error)
