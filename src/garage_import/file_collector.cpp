@@ -3,7 +3,11 @@
 #include "garage_import/fare_list.h"
 #include "garage_import/messages.h"
 #include "platform/core/feedback.h"
+#include "platform/io/line_reader.h"
 #include "session/text_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -302,6 +306,86 @@ void FileCollector::crewClock(const CrewClockRecord& r)
         entry->outDate = r.date;
         entry->outTime = r.time;
     }
+}
+
+FileReading readGarageLines(QIODevice& in, const QString& path, const QString& company, const QString& nameVehicle,
+                            FileCollector& collector, core::Feedback& feedback,
+                            const std::function<void()>& beforeRecord)
+{
+    FileReading reading;
+    const auto refuse = [&](const QString& text) {
+        feedback.errorLine(text);
+        feedback.log(text);
+        reading.refused = true;
+        return reading;
+    };
+    // Until a header says otherwise the file is the session company's and
+    // the name's vehicle: a file that starts with an unknown line is read
+    // without a header, and nothing of an earlier file may stand in.
+    collector.startFile(company, nameVehicle);
+    io::LineReader lines(in, {kMaxGarageLineBytes, kMaxGarageFileBytes});
+    qsizetype listed = 0;
+    bool anyLine = false;
+    while (lines.next()) {
+        const DecodedLine line = decodeLine(lines.line());
+        if (!anyLine) {
+            anyLine = true;
+            if (line.type != RecordType::Other && line.type != RecordType::Header) {
+                feedback.log(msg::fileNotRead.toString() + path);
+                reading.refused = true;
+                return reading;
+            }
+        }
+        if (line.type == RecordType::Other)
+            continue;
+        if (const auto* h = std::get_if<HeaderRecord>(&line.record)) {
+            reading.hasHeader = true;
+            collector.startFile(company, nameVehicle.isEmpty() ? h->vehicle : nameVehicle);
+            continue;
+        }
+        if (beforeRecord)
+            beforeRecord();
+        ++reading.records;
+        collector.add(line, feedback);
+        const QStringList& listing = collector.listing();
+        for (; listed < listing.size(); ++listed)
+            feedback.log(listing.at(listed));
+    }
+    if (lines.error() != io::LineReader::Error::None)
+        return refuse(msg::fileRefused.toString() + path + u": "_s + lines.errorText());
+    if (!anyLine) {
+        feedback.log(msg::fileNotRead.toString() + path);
+        reading.refused = true;
+        return reading;
+    }
+    if (reading.records == 0)
+        return refuse(msg::noRecords.toString() + path);
+    return reading;
+}
+
+FileReading readGarageFile(const QString& path, const QString& company, const QString& nameVehicle,
+                           FileCollector& collector, core::Feedback& feedback,
+                           const std::function<void()>& beforeRecord)
+{
+    // A device or a pipe under a garage file's name would never end.
+    const QFileInfo info(path);
+    QFile in(path);
+    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+        feedback.message(msg::readFile.toString() + path);
+        FileReading reading;
+        reading.refused = true;
+        return reading;
+    }
+    if (in.size() > kMaxGarageFileBytes) {
+        const QString text = msg::fileRefused.toString() + path + u": "_s
+            + io::LineReader::tooLargeText(kMaxGarageFileBytes);
+        feedback.errorLine(text);
+        feedback.log(text);
+        FileReading reading;
+        reading.refused = true;
+        return reading;
+    }
+    return readGarageLines(in, path, company, nameVehicle, collector, feedback, beforeRecord);
 }
 
 QStringList listingHeaders(CollectorSettings::Listing listing)
