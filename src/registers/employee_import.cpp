@@ -26,28 +26,20 @@ QString field(QStringView line, int from, int to)
     return line.mid(from - 1, to - from + 1).toString();
 }
 
-// Files come from payroll systems in Latin-1 as often as in UTF-8.
-QString decoded(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text;
-}
-
-bool digitsOrBlanks(QStringView text)
-{
-    for (QChar c : text) {
-        if (c != u' ' && (c < u'0' || c > u'9'))
-            return false;
-    }
-    return true;
-}
-
 bool digitsOnly(QStringView text)
 {
-    return !text.isEmpty() && digitsOrBlanks(text) && !text.contains(u' ');
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+// Blank, or digits with blanks only around them.
+bool blankOrNumber(QStringView text)
+{
+    text = text.trimmed();
+    return text.isEmpty() || digitsOnly(text);
 }
 
 // An employee line is 79 characters; a much longer one is not a line of
@@ -68,6 +60,15 @@ EmployeeLine EmployeeLine::parse(QStringView line)
     return e;
 }
 
+QString EmployeeLine::text(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
 QString EmployeeLine::problem(QStringView line)
 {
     if (line.trimmed().isEmpty())
@@ -78,9 +79,9 @@ QString EmployeeLine::problem(QStringView line)
     }
     if (line.size() < 40)
         return u"linha curta (%1 caracteres; o nome começa na posição 40)"_s.arg(line.size());
-    if (!digitsOrBlanks(line.mid(0, 6)))
+    if (!blankOrNumber(line.mid(0, 6)))
         return u"código do sindicato (1-6) não numérico"_s;
-    if (!digitsOrBlanks(line.mid(6, 11)))
+    if (!blankOrNumber(line.mid(6, 11)))
         return u"PIS (7-17) não numérico"_s;
     static const QRegularExpression cardFormat(u"^\\d\\d\\.\\d\\d\\.\\d{8}-\\d$"_s);
     const QString card = field(line, 18, 33).trimmed();
@@ -187,7 +188,7 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
     io::LineReader lines(file, kLimits);
     try {
         while (lines.next()) {
-            const QString text = decoded(lines.line());
+            const QString text = EmployeeLine::text(lines.line());
             ++result.counters.read;
             feedback.progress(result.counters.read, std::max(total, result.counters.read));
             if (const QString why = EmployeeLine::problem(text); !why.isEmpty()) {

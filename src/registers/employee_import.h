@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -18,12 +19,17 @@ struct EmployeeLine {
     QString registration;   // 34-39, trimmed, zero-filled to 6 (FP_COD)
     QString name;           // 40-79, trimmed (FP_NOM)
 
+    // A line's bytes as text: UTF-8, or Latin-1 when they are not UTF-8
+    // (payroll systems write either).
+    static QString text(QByteArrayView bytes);
+
     // A short line gives empty fields where it ends.
     static EmployeeLine parse(QStringView line);
 
     // Why the line does not fit the layout, in words for the person who
     // sent the file; empty when it does. Digits where the layout has
-    // numbers (blanks allowed except in the registration), the card as
+    // numbers (blanks only around them; a blank field is allowed except the
+    // registration), the card as
     // 99.99.99999999-9, digits alone or blank, a registration other than
     // zero, a name, no control characters. Past position 79 nothing is read.
     static QString problem(QStringView line);

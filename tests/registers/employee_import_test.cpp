@@ -224,6 +224,8 @@ TEST_P(EmployeeImportTest, LinesOutsideTheLayoutAreListedAndNotWritten)
         {"no name", line(u"1"_s, u"1"_s, QString(), u"123"_s, QString()), u"nome (40-79) em branco"_s},
         {"letters in the union code", line(u"12A"_s, u"1"_s, QString(), u"123"_s, u"X"_s),
          u"código do sindicato (1-6) não numérico"_s},
+        {"a blank inside the union code", line(u"5   0"_s, u"1"_s, QString(), u"123"_s, u"X"_s),
+         u"código do sindicato (1-6) não numérico"_s},
         {"letters in the PIS", line(u"1"_s, u"123.456"_s, QString(), u"123"_s, u"X"_s), u"PIS (7-17) não numérico"_s},
         {"card out of format", line(u"1"_s, u"1"_s, u"12-34-56789012.3"_s, u"123"_s, u"X"_s),
          u"cartão (18-33) fora do formato 99.99.99999999-9"_s},
