@@ -3,20 +3,13 @@
 // register takes.
 #include "platform/io/line_reader.h"
 #include "registers/employee_import.h"
+#include "fuzz_support.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-#define CHECK(condition) \
-    do {                 \
-        if (!(condition)) \
-            std::abort(); \
-    } while (0)
 
 bool allDigits(const QString& text)
 {
@@ -35,21 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in.open(QIODevice::ReadOnly);
     io::LineReader lines(in, {4096, 1 << 20});
     while (lines.next()) {
-        CHECK(!lines.line().contains('\n') && !lines.line().contains('\r'));
+        FUZZ_CHECK(!lines.line().contains('\n') && !lines.line().contains('\r'));
         const QString text = registers::EmployeeLine::text(lines.line());
         if (!registers::EmployeeLine::problem(text).isEmpty())
             continue;
         const registers::EmployeeLine e = registers::EmployeeLine::parse(text);
-        CHECK(e.registration.size() == 6 && allDigits(e.registration) && e.registration != u"000000");
-        CHECK(e.unionCode.size() == 6 && allDigits(e.unionCode));
-        CHECK(e.card.size() == 16);
-        CHECK(!e.name.isEmpty() && e.name.size() <= 40);
+        FUZZ_CHECK(e.registration.size() == 6 && allDigits(e.registration) && e.registration != u"000000");
+        FUZZ_CHECK(e.unionCode.size() == 6 && allDigits(e.unionCode));
+        FUZZ_CHECK(e.card.size() == 16);
+        FUZZ_CHECK(!e.name.isEmpty() && e.name.size() <= 40);
     }
-    return 0;
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
     return 0;
 }

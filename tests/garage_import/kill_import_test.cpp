@@ -1,6 +1,7 @@
 // zarcovia-cli import-garage killed (SIGKILL) at moments spread over a run,
 // then run again to its end: every table of the database must equal that of
 // an import never interrupted. SQLite, real processes, real files.
+#include "garage_import/cli_process.h"
 #include "garage_import/table_dump.h"
 
 #include <QDir>
@@ -59,26 +60,10 @@ protected:
     {
         arguments.prepend(ini(database));
         arguments.prepend(u"--ini"_s);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(ZARCOVIA_CLI), arguments);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(300000))
-            return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        return garage_test::runCli(arguments).exitCode;
     }
 
-    // The import to its end; its output is not this test's business.
-    int import(const QString& database)
-    {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QStringLiteral(ZARCOVIA_CLI), importArguments(database));
-        if (!p.waitForFinished(300000))
-            return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    }
+    int import(const QString& database) { return garage_test::runCli(importArguments(database)).exitCode; }
 
     template <typename F>
     void withDatabase(const QString& path, F work)
