@@ -62,6 +62,9 @@ EmployeeLine EmployeeLine::parse(QStringView line)
 
 QString EmployeeLine::text(QByteArrayView bytes)
 {
+    // The byte-order mark some editors write first is not part of the line.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (utf8.hasError())

@@ -163,6 +163,12 @@ TEST_P(EmployeeImportTest, Cases)
          {},
          QByteArray("000012345678901\n"), true, EmployeeImport::Search::Registration, 1, 0, 0, true,
          {}},
+        {"a byte-order mark before the first line",
+         {},
+         "\xEF\xBB\xBF" + line(u"1"_s, QString(), QString(), u"9"_s, u"NOVE"_s),
+         true, EmployeeImport::Search::Registration, 1, 0, 1, true,
+         {{u"000009"_s, u"NOVE"_s, u"<null>"_s, u"<null>"_s, u"<null>"_s, u"00"_s, u"1000000"_s, u"000000"_s,
+           u"001"_s}}},
         {"lines ending in CR alone are lines",
          {},
          line(u"1"_s, QString(), QString(), u"7"_s, u"SETE"_s).replace("\r\n", "\r")
