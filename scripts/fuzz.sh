@@ -19,9 +19,9 @@ TARGETS=(garage_file employee_file)
 build() {
   if [ ! -f "$DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DZARCOVIA_FUZZ=ON >/dev/null
+      -DZARCOVIA_FUZZ=ON >"$DIR/configure.log" 2>&1 || { cat "$DIR/configure.log" >&2; exit 1; }
   fi
-  cmake --build "$DIR" >/dev/null
+  cmake --build "$DIR" >"$DIR/build.log" 2>&1 || { cat "$DIR/build.log" >&2; exit 1; }
 }
 
 # Leaks in Qt's own start-up are not the readers' business; every other

@@ -308,17 +308,27 @@ void FileCollector::crewClock(const CrewClockRecord& r)
     }
 }
 
+namespace {
+
+// A file left unread as a whole: the log says why, and the error line too
+// unless the reason is the long-standing log-only one.
+FileReading refused(core::Feedback& feedback, const QString& text, bool onErrorLine = true)
+{
+    if (onErrorLine)
+        feedback.errorLine(text);
+    feedback.log(text);
+    FileReading reading;
+    reading.refused = true;
+    return reading;
+}
+
+} // namespace
+
 FileReading readGarageLines(QIODevice& in, const QString& path, const QString& company, const QString& nameVehicle,
                             FileCollector& collector, core::Feedback& feedback,
                             const std::function<void()>& beforeRecord)
 {
     FileReading reading;
-    const auto refuse = [&](const QString& text) {
-        feedback.errorLine(text);
-        feedback.log(text);
-        reading.refused = true;
-        return reading;
-    };
     // Until a header says otherwise the file is the session company's and
     // the name's vehicle: a file that starts with an unknown line is read
     // without a header, and nothing of an earlier file may stand in.
@@ -330,11 +340,8 @@ FileReading readGarageLines(QIODevice& in, const QString& path, const QString& c
         const DecodedLine line = decodeLine(lines.line());
         if (!anyLine) {
             anyLine = true;
-            if (line.type != RecordType::Other && line.type != RecordType::Header) {
-                feedback.log(msg::fileNotRead.toString() + path);
-                reading.refused = true;
-                return reading;
-            }
+            if (line.type != RecordType::Other && line.type != RecordType::Header)
+                return refused(feedback, msg::fileNotRead.toString() + path, false);
         }
         if (line.type == RecordType::Other)
             continue;
@@ -352,14 +359,14 @@ FileReading readGarageLines(QIODevice& in, const QString& path, const QString& c
             feedback.log(listing.at(listed));
     }
     if (lines.error() != io::LineReader::Error::None)
-        return refuse(msg::fileRefused.toString() + path + u": "_s + lines.errorText());
-    if (!anyLine) {
-        feedback.log(msg::fileNotRead.toString() + path);
-        reading.refused = true;
-        return reading;
+        return refused(feedback, msg::fileRefused.toString() + path + u": "_s + lines.errorText());
+    if (!anyLine)
+        return refused(feedback, msg::fileNotRead.toString() + path, false);
+    if (reading.records == 0) {
+        FileReading none = refused(feedback, msg::noRecords.toString() + path);
+        none.hasHeader = reading.hasHeader;
+        return none;
     }
-    if (reading.records == 0)
-        return refuse(msg::noRecords.toString() + path);
     return reading;
 }
 
@@ -377,13 +384,8 @@ FileReading readGarageFile(const QString& path, const QString& company, const QS
         return reading;
     }
     if (in.size() > kMaxGarageFileBytes) {
-        const QString text = msg::fileRefused.toString() + path + u": "_s
-            + io::LineReader::tooLargeText(kMaxGarageFileBytes);
-        feedback.errorLine(text);
-        feedback.log(text);
-        FileReading reading;
-        reading.refused = true;
-        return reading;
+        return refused(feedback,
+                       msg::fileRefused.toString() + path + u": "_s + io::LineReader::tooLargeText(kMaxGarageFileBytes));
     }
     return readGarageLines(in, path, company, nameVehicle, collector, feedback, beforeRecord);
 }
