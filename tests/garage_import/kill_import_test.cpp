@@ -120,8 +120,10 @@ TEST_F(KillMidImport, AKilledImportRunAgainLeavesWhatACleanImportLeaves)
     ASSERT_GT(expected.value(u"PROUTILI"_s).size(), 1000);
     ASSERT_GT(expected.value(u"PROTXT"_s).size(), 10);
 
-    // Kill points spread over the run, each moved by a random amount within
-    // its slice; the seed is printed so that a failure can be replayed.
+    // Kill points spread over the first 80 % of the clean run's time (a
+    // later one may find the run already done), each moved by a random
+    // amount within its slice; the seed is printed so that a failure can be
+    // replayed.
     const quint32 seed = qEnvironmentVariableIsSet("ZARCOVIA_KILL_SEED")
         ? quint32(qEnvironmentVariableIntValue("ZARCOVIA_KILL_SEED"))
         : QRandomGenerator::global()->generate();
@@ -129,7 +131,7 @@ TEST_F(KillMidImport, AKilledImportRunAgainLeavesWhatACleanImportLeaves)
     constexpr int kPoints = 6;
     int killedMidRun = 0;
     for (int i = 0; i < kPoints; ++i) {
-        const qint64 at = runMs * (i * 100 + random.bounded(100)) / (kPoints * 100);
+        const qint64 at = runMs * 8 * (i * 100 + random.bounded(100)) / (kPoints * 1000);
         SCOPED_TRACE("semente " + std::to_string(seed) + ", morto em " + std::to_string(at) + " ms de "
                      + std::to_string(runMs));
         const QString database = databasePath(u"morto%1"_s.arg(i));
