@@ -1,9 +1,12 @@
 # The two commands of the README:
 #   make demo   builds and prepares a demo installation on SQLite in demo/
-#   make test   builds and runs the whole suite on SQLite, PostgreSQL and Firebird
+#   make test   builds and runs the whole suite on SQLite, PostgreSQL and Firebird,
+#               then replays the fuzz corpus under ASan/UBSan
+#   make fuzz   fuzzes each outside file reader for FUZZ_SECONDS (default 60)
 BUILD ?= build
+FUZZ_SECONDS ?= 60
 
-.PHONY: demo test deps build clean
+.PHONY: demo test fuzz deps build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,6 +20,9 @@ demo: build
 
 test: build
 	@bash scripts/run-tests.sh $(BUILD)
+
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh run $(BUILD)/fuzz
 
 clean:
 	rm -rf $(BUILD) demo

@@ -11,6 +11,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev firebird-dev
   postgresql firebird3.0-server firebird3.0-server-core firebird3.0-utils
   xvfb xauth fonts-dejavu-core poppler-utils openssl
+  mariadb-server python3-pyftpdlib unzip curl
+  # the fuzz build: clang with its sanitizer and libFuzzer runtimes
+  # (only recommended by clang, so named here)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Starts (or stops) a private PostgreSQL cluster and a private Firebird server
-# on loopback for the test suite. Everything lives under the folder given as
-# the second argument; passwords are generated per run and written, with the
-# ports, to DIR/env.sh for the tests to source.
+# Starts (or stops) private servers on loopback for the test suite: a
+# PostgreSQL cluster, a Firebird server, a MariaDB server and an FTP server.
+# Everything lives under the folder given as the second argument; passwords
+# are generated per run and written, with the ports, to DIR/env.sh for the
+# tests to source.
 #
-#   test-servers.sh start DIR     start both and write DIR/env.sh
-#   test-servers.sh stop DIR      stop both and remove DIR
+#   test-servers.sh start DIR     start all and write DIR/env.sh
+#   test-servers.sh stop DIR      stop all and remove DIR
 set -euo pipefail
 
 cmd=${1:-}
@@ -37,6 +38,16 @@ gen_pw() { head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20; }
 LINK=
 if [ -L "$DIR" ]; then LINK=$DIR; DIR=$(readlink -f "$DIR"); fi
 
+# Stops the process whose PID the file holds, if it still runs.
+stop_pid() {
+  [ -f "$1" ] || return 0
+  local pid; pid=$(cat "$1")
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  rm -f "$1"
+}
+
 stop_all() {
   if [ -f "$DIR/pg/data/postmaster.pid" ]; then
     su postgres -c "$PG_BIN/pg_ctl -D '$DIR/pg/data' -m fast -w stop" >/dev/null 2>&1 || true
@@ -47,6 +58,8 @@ stop_all() {
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
   fi
+  stop_pid "$DIR/my/server.pid"
+  stop_pid "$DIR/ftp/server.pid"
   rm -rf "$DIR"
   if [ -n "$LINK" ]; then rm -f "$LINK"; DIR=$LINK; LINK=; fi
 }
@@ -104,12 +117,66 @@ CONF
   } >> "$DIR/env.sh"
 }
 
+start_my() {
+  local port loadpw readpw
+  port=$(free_port); loadpw=$(gen_pw); readpw=$(gen_pw)
+  install -d -o mysql -g mysql -m 0750 "$DIR/my"
+  mariadb-install-db --no-defaults --user=mysql --datadir="$DIR/my/data" --skip-test-db \
+    >"$DIR/my/install.log" 2>&1
+  mariadbd --no-defaults --user=mysql --datadir="$DIR/my/data" --socket="$DIR/my/sock" --port="$port" \
+    --bind-address=127.0.0.1 --skip-name-resolve --log-error="$DIR/my/server.log" \
+    --innodb-flush-log-at-trx-commit=0 >/dev/null 2>&1 &
+  echo $! > "$DIR/my/server.pid"
+  for _ in $(seq 1 150); do
+    mariadb-admin --no-defaults --user=root --socket="$DIR/my/sock" ping >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  # root over the socket (unix_socket authentication); passwords on stdin.
+  mariadb --no-defaults --user=root --socket="$DIR/my/sock" <<SQL
+CREATE DATABASE zarcovia_test CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+CREATE USER 'zarcovia_loader'@'127.0.0.1' IDENTIFIED BY '$loadpw';
+GRANT ALL PRIVILEGES ON \`zarcovia\_%\`.* TO 'zarcovia_loader'@'127.0.0.1';
+CREATE USER 'zarcovia_reader'@'127.0.0.1' IDENTIFIED BY '$readpw';
+GRANT SELECT ON \`zarcovia\_%\`.* TO 'zarcovia_reader'@'127.0.0.1';
+SQL
+  {
+    echo "export ZARCOVIA_TEST_MY_HOST=127.0.0.1"
+    echo "export ZARCOVIA_TEST_MY_PORT=$port"
+    echo "export ZARCOVIA_TEST_MY_DATABASE=zarcovia_test"
+    echo "export ZARCOVIA_TEST_MY_USER=zarcovia_loader"
+    echo "export ZARCOVIA_TEST_MY_PASSWORD=$loadpw"
+    echo "export ZARCOVIA_TEST_MY_READER_USER=zarcovia_reader"
+    echo "export ZARCOVIA_TEST_MY_READER_PASSWORD=$readpw"
+  } >> "$DIR/env.sh"
+}
+
+start_ftp() {
+  local port pw
+  port=$(free_port); pw=$(gen_pw)
+  mkdir -p "$DIR/ftp/root"
+  ZARCOVIA_FTP_USER=zarcovia ZARCOVIA_FTP_PASSWORD=$pw ZARCOVIA_FTP_ROOT="$DIR/ftp/root" ZARCOVIA_FTP_PORT=$port \
+    /usr/bin/python3 "$(dirname "$0")/ftp-server.py" >"$DIR/ftp/server.log" 2>&1 &
+  echo $! > "$DIR/ftp/server.pid"
+  for _ in $(seq 1 100); do
+    (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break
+    sleep 0.1
+  done
+  {
+    echo "export ZARCOVIA_TEST_FTP_HOST=127.0.0.1"
+    echo "export ZARCOVIA_TEST_FTP_PORT=$port"
+    echo "export ZARCOVIA_TEST_FTP_USER=zarcovia"
+    echo "export ZARCOVIA_TEST_FTP_PASSWORD=$pw"
+    echo "export ZARCOVIA_TEST_FTP_ROOT=$DIR/ftp/root"
+  } >> "$DIR/env.sh"
+}
+
 case "$cmd" in
   start)
     stop_all
     mkdir -p "$DIR"; chmod 0755 "$DIR"
     if ! su postgres -s /bin/sh -c "test -x '$DIR'" 2>/dev/null || \
-       ! su firebird -s /bin/sh -c "test -x '$DIR'" 2>/dev/null; then
+       ! su firebird -s /bin/sh -c "test -x '$DIR'" 2>/dev/null || \
+       ! su mysql -s /bin/sh -c "test -x '$DIR'" 2>/dev/null; then
       rmdir "$DIR"
       REAL=$(mktemp -d /tmp/zarcovia-test-servers.XXXXXX); chmod 0755 "$REAL"
       ln -s "$REAL" "$DIR"
@@ -118,6 +185,8 @@ case "$cmd" in
     : > "$DIR/env.sh"; chmod 0600 "$DIR/env.sh"
     start_pg
     start_fb
+    start_my
+    start_ftp
     ;;
   stop)
     stop_all

@@ -3,7 +3,11 @@
 #include "garage_import/fare_list.h"
 #include "garage_import/messages.h"
 #include "platform/core/feedback.h"
+#include "platform/io/line_reader.h"
 #include "session/text_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -302,6 +306,88 @@ void FileCollector::crewClock(const CrewClockRecord& r)
         entry->outDate = r.date;
         entry->outTime = r.time;
     }
+}
+
+namespace {
+
+// A file left unread as a whole: the log says why, and the error line too
+// unless the reason is the long-standing log-only one.
+FileReading refused(core::Feedback& feedback, const QString& text, bool onErrorLine = true)
+{
+    if (onErrorLine)
+        feedback.errorLine(text);
+    feedback.log(text);
+    FileReading reading;
+    reading.refused = true;
+    return reading;
+}
+
+} // namespace
+
+FileReading readGarageLines(QIODevice& in, const QString& path, const QString& company, const QString& nameVehicle,
+                            FileCollector& collector, core::Feedback& feedback,
+                            const std::function<void()>& beforeRecord)
+{
+    FileReading reading;
+    // Until a header says otherwise the file is the session company's and
+    // the name's vehicle: a file that starts with an unknown line is read
+    // without a header, and nothing of an earlier file may stand in.
+    collector.startFile(company, nameVehicle);
+    io::LineReader lines(in, {kMaxGarageLineBytes, kMaxGarageFileBytes});
+    qsizetype listed = 0;
+    bool anyLine = false;
+    while (lines.next()) {
+        const DecodedLine line = decodeLine(lines.line());
+        if (!anyLine) {
+            anyLine = true;
+            if (line.type != RecordType::Other && line.type != RecordType::Header)
+                return refused(feedback, msg::fileNotRead.toString() + path, false);
+        }
+        if (line.type == RecordType::Other)
+            continue;
+        if (const auto* h = std::get_if<HeaderRecord>(&line.record)) {
+            reading.hasHeader = true;
+            collector.startFile(company, nameVehicle.isEmpty() ? h->vehicle : nameVehicle);
+            continue;
+        }
+        if (beforeRecord)
+            beforeRecord();
+        ++reading.records;
+        collector.add(line, feedback);
+        const QStringList& listing = collector.listing();
+        for (; listed < listing.size(); ++listed)
+            feedback.log(listing.at(listed));
+    }
+    if (lines.error() != io::LineReader::Error::None)
+        return refused(feedback, msg::fileRefused.toString() + path + u": "_s + lines.errorText());
+    if (!anyLine)
+        return refused(feedback, msg::fileNotRead.toString() + path, false);
+    if (reading.records == 0) {
+        FileReading none = refused(feedback, msg::noRecords.toString() + path);
+        none.hasHeader = reading.hasHeader;
+        return none;
+    }
+    return reading;
+}
+
+FileReading readGarageFile(const QString& path, const QString& company, const QString& nameVehicle,
+                           FileCollector& collector, core::Feedback& feedback,
+                           const std::function<void()>& beforeRecord)
+{
+    // A device or a pipe under a garage file's name would never end.
+    const QFileInfo info(path);
+    QFile in(path);
+    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+        feedback.message(msg::readFile.toString() + path);
+        FileReading reading;
+        reading.refused = true;
+        return reading;
+    }
+    if (in.size() > kMaxGarageFileBytes) {
+        return refused(feedback,
+                       msg::fileRefused.toString() + path + u": "_s + io::LineReader::tooLargeText(kMaxGarageFileBytes));
+    }
+    return readGarageLines(in, path, company, nameVehicle, collector, feedback, beforeRecord);
 }
 
 QStringList listingHeaders(CollectorSettings::Listing listing)

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QIODevice;
+
 namespace core { class Feedback; }
 
 namespace garage {
@@ -190,6 +194,36 @@ private:
     QList<PickupRecord> m_pickups;
     QStringList m_listing;
 };
+
+// What reading one garage file into the collector gave.
+struct FileReading {
+    bool hasHeader = false;  // the file counts as read
+    int records = 0;         // records after the header handed to the collector
+    // Set when nothing of the file may be written: it could not be opened,
+    // is too large, has a line past the bound or no record at all, or its
+    // first line is a record other than a header. Already reported.
+    bool refused = false;
+};
+
+// A garage file is under 1 MB; anything past these is not one.
+inline constexpr qint64 kMaxGarageFileBytes = 256LL * 1024 * 1024;
+inline constexpr qsizetype kMaxGarageLineBytes = 64 * 1024;
+
+// Reads the lines of `in` (CR, LF or CRLF ends) into the collector after
+// reset(): the first line must be a header or an unknown type; the header
+// sets the file's company and vehicle (`nameVehicle` wins when not empty).
+// Each record's listing lines go to the log after it; `beforeRecord` runs
+// before each record is handed over. `path` names the file in messages.
+FileReading readGarageLines(QIODevice& in, const QString& path, const QString& company, const QString& nameVehicle,
+                            FileCollector& collector, core::Feedback& feedback,
+                            const std::function<void()>& beforeRecord = {});
+
+// Opens the file and reads it as above; a file that cannot be opened, is
+// not a regular file or is larger than kMaxGarageFileBytes is refused with a
+// message.
+FileReading readGarageFile(const QString& path, const QString& company, const QString& nameVehicle,
+                           FileCollector& collector, core::Feedback& feedback,
+                           const std::function<void()>& beforeRecord = {});
 
 // The two header lines the run logs before a listing; none for None.
 QStringList listingHeaders(CollectorSettings::Listing listing);

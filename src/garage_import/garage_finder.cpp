@@ -1,5 +1,7 @@
 #include "garage_import/garage_finder.h"
 
+#include "garage_import/messages.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,16 +21,21 @@ bool isGarageFileName(const QString& name)
 
 // The folder's files first, then each subfolder's tree. Listings ignore case
 // as the validators' Windows folders list them; symlinked folders are not
-// followed, so a loop in the tree cannot hang a run.
+// followed, so a loop in the tree cannot hang a run. System entries (FIFOs,
+// devices, dangling links) and folders with a garage file's name are listed
+// so that the run can say it skips them.
 void collect(const QDir& dir, QStringList& paths)
 {
     const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, order)) {
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, order)) {
         if (isGarageFileName(file.fileName()))
             paths.append(file.filePath());
     }
-    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, order))
+    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, order)) {
+        if (isGarageFileName(sub.fileName()))
+            paths.append(sub.filePath());
         collect(QDir(sub.filePath()), paths);
+    }
 }
 
 } // namespace
@@ -53,9 +60,18 @@ QList<FoundFile> findGarageFiles(const QString& root, QDate from, QDate to, bool
             continue;
         if ((from.isValid() && *date < from) || (to.isValid() && *date > to))
             continue;
-        found.append(FoundFile{path, info.fileName(), *date, GarageFileName::parse(info.fileName())});
+        found.append(FoundFile{path, info.fileName(), *date, GarageFileName::parse(info.fileName()), info.isFile()});
     }
     return found;
+}
+
+std::optional<Refusal> importRefusal(const FoundFile& file)
+{
+    if (!file.regular)
+        return Refusal{msg::notRegularFile.toString() + file.path, false};
+    if (!file.name.collectionDate.isValid())
+        return Refusal{msg::badCollectionDate.toString() + file.fileName, true};
+    return std::nullopt;
 }
 
 } // namespace garage

@@ -348,6 +348,13 @@ void ImportRun::importFile(const FoundFile& file, FileCollector& collector, RunF
                     || (m_options.to.isValid() && file.folderDate > m_options.to)))
         return;
 
+    if (const std::optional<Refusal> refusal = writing ? importRefusal(file) : std::nullopt) {
+        if (refusal->onErrorLine)
+            feedback.errorLine(refusal->text);
+        feedback.log(refusal->text);
+        return;
+    }
+
     FileState state;
     if (writing) {
         auto q = m_db.prepare(u"SELECT TX_IMP1, TX_IMP2, TX_IMP3, TX_IMP4, TX_IMP5, TX_IMP6, TX_IMP7, TX_IMP8, TX_IMP9 "
@@ -367,54 +374,12 @@ void ImportRun::importFile(const FoundFile& file, FileCollector& collector, RunF
             feedback.log(h);
     }
 
-    QFile in(file.path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        feedback.message(msg::readFile.toString() + file.path);
+    const FileReading reading = readGarageFile(file.path, m_options.company, file.name.vehicle, collector, feedback,
+                                               [&] { feedback.clearErrorLine(); });
+    if (reading.hasHeader)
+        ++result.filesRead;
+    if (reading.refused)
         return;
-    }
-    const QByteArray bytes = in.readAll();
-    in.close();
-
-    // Until a header says otherwise the file is the session company's and
-    // the name's vehicle: a file that starts with an unknown line is read
-    // without a header, and nothing of an earlier file may stand in.
-    collector.startFile(m_options.company, file.name.vehicle);
-    bool header = false;
-    bool firstLine = true;
-    bool notRead = bytes.isEmpty();
-    qsizetype listed = 0;
-    for (qsizetype pos = 0; pos < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', pos);
-        end = end < 0 ? bytes.size() : end + 1;
-        const DecodedLine line = decodeLine(QByteArrayView(bytes).sliced(pos, end - pos));
-        pos = end;
-        if (firstLine) {
-            firstLine = false;
-            if (line.type != RecordType::Other && line.type != RecordType::Header) {
-                notRead = true;
-                break;
-            }
-        }
-        if (line.type == RecordType::Other)
-            continue;
-        if (const auto* h = std::get_if<HeaderRecord>(&line.record)) {
-            if (!header) {
-                header = true;
-                ++result.filesRead;
-            }
-            collector.startFile(m_options.company, file.name.vehicle.isEmpty() ? h->vehicle : file.name.vehicle);
-            continue;
-        }
-        feedback.clearErrorLine();
-        collector.add(line, feedback);
-        const QStringList& listing = collector.listing();
-        for (; listed < listing.size(); ++listed)
-            feedback.log(listing.at(listed));
-    }
-    if (notRead) {
-        feedback.log(msg::fileNotRead.toString() + file.path);
-        return;
-    }
     if (!writing)
         return;
 

@@ -101,4 +101,12 @@ inline constexpr QStringView registryWrite =
     u"Erro gravando o registro de arquivos importados; nada foi gravado do arquivo ";
 inline constexpr QStringView fileNotImported = u"Erro gravando os movimentos; nada foi gravado do arquivo ";
 
+// Garage files left unread as a whole: error line and log, no rows and no
+// registry row, so the file stays importable once it is fixed.
+inline constexpr QStringView fileRefused = u"Arquivo recusado ";    // + path, ": " and the reason
+inline constexpr QStringView noRecords = u"Nenhum registro lido no arquivo ";  // + path
+inline constexpr QStringView badCollectionDate = u"Data de coleta inválida no nome do arquivo: ";  // + name
+// Log only: an entry with a garage file's name that is not a regular file.
+inline constexpr QStringView notRegularFile = u"Ignorado (não é um arquivo comum): ";  // + path
+
 } // namespace garage::msg

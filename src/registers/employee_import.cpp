@@ -3,11 +3,13 @@
 #include "platform/core/feedback.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/io/line_reader.h"
 #include "registers/messages.h"
 #include "session/startup.h"
 #include "session/text_helpers.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -24,17 +26,25 @@ QString field(QStringView line, int from, int to)
     return line.mid(from - 1, to - from + 1).toString();
 }
 
-// Files come from payroll systems in Latin-1 as often as in UTF-8.
-QString decoded(QByteArray bytes)
+bool digitsOnly(QStringView text)
 {
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !text.isEmpty();
 }
+
+// Blank, or digits with blanks only around them.
+bool blankOrNumber(QStringView text)
+{
+    text = text.trimmed();
+    return text.isEmpty() || digitsOnly(text);
+}
+
+// An employee line is 79 characters; a much longer one is not a line of
+// this file at all.
+constexpr io::LineReader::Limits kLimits{4096, 256LL * 1024 * 1024};
 
 } // namespace
 
@@ -48,6 +58,46 @@ EmployeeLine EmployeeLine::parse(QStringView line)
     e.registration = zeroFill(field(line, 34, 39), 6);
     e.name = field(line, 40, 79).trimmed();
     return e;
+}
+
+QString EmployeeLine::text(QByteArrayView bytes)
+{
+    // The byte-order mark some editors write first is not part of the line.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
+QString EmployeeLine::problem(QStringView line)
+{
+    if (line.trimmed().isEmpty())
+        return u"linha vazia"_s;
+    for (qsizetype i = 0; i < line.size() && i < 79; ++i) {
+        if (line.at(i).category() == QChar::Other_Control)
+            return u"caractere de controle na posição %1"_s.arg(i + 1);
+    }
+    if (line.size() < 40)
+        return u"linha curta (%1 caracteres; o nome começa na posição 40)"_s.arg(line.size());
+    if (!blankOrNumber(line.mid(0, 6)))
+        return u"código do sindicato (1-6) não numérico"_s;
+    if (!blankOrNumber(line.mid(6, 11)))
+        return u"PIS (7-17) não numérico"_s;
+    static const QRegularExpression cardFormat(u"^\\d\\d\\.\\d\\d\\.\\d{8}-\\d$"_s);
+    const QString card = field(line, 18, 33).trimmed();
+    if (!card.isEmpty() && !digitsOnly(card) && !cardFormat.match(session::text::zeroFill(card, 16)).hasMatch())
+        return u"cartão (18-33) fora do formato 99.99.99999999-9"_s;
+    const QString registration = field(line, 34, 39).trimmed();
+    if (!digitsOnly(registration))
+        return u"registro (34-39) vazio ou não numérico"_s;
+    if (registration.toInt() == 0)
+        return u"registro (34-39) zerado"_s;
+    if (field(line, 40, 79).trimmed().isEmpty())
+        return u"nome (40-79) em branco"_s;
+    return {};
 }
 
 QStringList EmployeeImport::layoutText()
@@ -115,10 +165,9 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
     {
         QFile counting(m_options.file);
         if (counting.open(QIODevice::ReadOnly)) {
-            while (!counting.atEnd()) {
-                counting.readLine();
+            io::LineReader lines(counting, kLimits);
+            while (lines.next())
                 ++total;
-            }
         } else {
             feedback.message(msg::employeeCountError.toString() + m_options.file);
         }
@@ -139,11 +188,21 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
             q.bind(u":pis"_s, e.pis);
     };
 
+    io::LineReader lines(file, kLimits);
     try {
-        while (!file.atEnd()) {
-            const EmployeeLine e = EmployeeLine::parse(decoded(file.readLine()));
+        while (lines.next()) {
+            const QString text = EmployeeLine::text(lines.line());
             ++result.counters.read;
             feedback.progress(result.counters.read, std::max(total, result.counters.read));
+            if (const QString why = EmployeeLine::problem(text); !why.isEmpty()) {
+                const QString refusal = u"Linha %1 recusada: %2"_s.arg(lines.lineNumber()).arg(why);
+                ++result.counters.refused;
+                result.refusedLines << refusal;
+                feedback.log(refusal);
+                report();
+                continue;
+            }
+            const EmployeeLine e = EmployeeLine::parse(text);
 
             bool found = false;
             {
@@ -183,6 +242,8 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
         report();
         return fail(error.text());
     }
+    if (lines.error() != io::LineReader::Error::None)
+        return fail(lines.errorText());
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -18,14 +19,27 @@ struct EmployeeLine {
     QString registration;   // 34-39, trimmed, zero-filled to 6 (FP_COD)
     QString name;           // 40-79, trimmed (FP_NOM)
 
+    // A line's bytes as text: UTF-8, or Latin-1 when they are not UTF-8
+    // (payroll systems write either).
+    static QString text(QByteArrayView bytes);
+
     // A short line gives empty fields where it ends.
     static EmployeeLine parse(QStringView line);
+
+    // Why the line does not fit the layout, in words for the person who
+    // sent the file; empty when it does. Digits where the layout has
+    // numbers (blanks only around them; a blank field is allowed except the
+    // registration), the card as
+    // 99.99.99999999-9, digits alone or blank, a registration other than
+    // zero, a name, no control characters. Past position 79 nothing is read.
+    static QString problem(QStringView line);
 };
 
 struct EmployeeCounters {
     int read = 0;       // "Lidos:"
     int updated = 0;    // "Alterados:"
     int inserted = 0;   // "Registros Incluídos:"
+    int refused = 0;    // lines that do not fit the layout, never written
 };
 
 // Brings FOLFUNCI up to date from the file, under the integration company:
@@ -46,6 +60,9 @@ public:
         EmployeeCounters counters;
         bool finished = false;    // reached "Fim do Processamento"
         QString error;            // what ended the run early
+        // "Linha N recusada: reason" for every line that does not fit the
+        // layout, in file order; each also goes to the log as it is met.
+        QStringList refusedLines;
     };
 
     // The layout the screen shows, line by line.
@@ -63,8 +80,10 @@ public:
 
     // Messages ("Erro contando registros do arquivo …", the error that ends
     // the run, "Fim do Processamento") through feedback.message; progress by
-    // line; `counted` after every line. Each write is committed on its own,
-    // so a database error leaves the employees written before it.
+    // line; `counted` after every line; each refused line through
+    // feedback.log, whether writing or only checking. Lines end in CR, LF or
+    // CRLF. Each write is committed on its own, so a database error leaves
+    // the employees written before it.
     Result run(core::Feedback& feedback, const std::function<void(const EmployeeCounters&)>& counted = {});
 
 private:

@@ -22,12 +22,13 @@ class Recorder : public core::Feedback {
 public:
     void status(const QString&) override {}
     void errorLine(const QString&) override {}
-    void log(const QString&) override {}
+    void log(const QString& t) override { logLines << t; }
     void progress(int value, int maximum) override { lastProgress = {value, maximum}; }
     void message(const QString& t) override { messages << t; }
     bool confirm(const QString&) override { return true; }
     bool stopRequested() override { return false; }
     QStringList messages;
+    QStringList logLines;
     std::pair<int, int> lastProgress;
 };
 
@@ -157,10 +158,26 @@ TEST_P(EmployeeImportTest, Cases)
          {kAna},
          many, false, EmployeeImport::Search::Registration, 250, 0, 0, true,
          {kAnaUntouched}},
-        {"a short line leaves the missing fields empty",
+        // Cut after the PIS: no registration and no name, so nothing to write.
+        {"a line cut short is refused, not written as employee 000000",
          {},
-         QByteArray("000012345678901\n"), true, EmployeeImport::Search::Registration, 1, 0, 1, true,
-         {{u"000000"_s, u""_s, u"<null>"_s, u"<null>"_s, u"<null>"_s, u"00"_s, u"1000000"_s, u"000000"_s, u"001"_s}}},
+         QByteArray("000012345678901\n"), true, EmployeeImport::Search::Registration, 1, 0, 0, true,
+         {}},
+        {"a byte-order mark before the first line",
+         {},
+         "\xEF\xBB\xBF" + line(u"1"_s, QString(), QString(), u"9"_s, u"NOVE"_s),
+         true, EmployeeImport::Search::Registration, 1, 0, 1, true,
+         {{u"000009"_s, u"NOVE"_s, u"<null>"_s, u"<null>"_s, u"<null>"_s, u"00"_s, u"1000000"_s, u"000000"_s,
+           u"001"_s}}},
+        {"lines ending in CR alone are lines",
+         {},
+         line(u"1"_s, QString(), QString(), u"7"_s, u"SETE"_s).replace("\r\n", "\r")
+             + line(u"1"_s, QString(), QString(), u"8"_s, u"OITO"_s).replace("\r\n", "\r"),
+         true, EmployeeImport::Search::Registration, 2, 0, 2, true,
+         {{u"000007"_s, u"SETE"_s, u"<null>"_s, u"<null>"_s, u"<null>"_s, u"00"_s, u"1000000"_s, u"000000"_s,
+           u"001"_s},
+          {u"000008"_s, u"OITO"_s, u"<null>"_s, u"<null>"_s, u"<null>"_s, u"00"_s, u"1000000"_s, u"000000"_s,
+           u"001"_s}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +205,97 @@ TEST_P(EmployeeImportTest, Cases)
             }
         }
     }
+}
+
+// Every line that does not fit the layout is listed with its number and
+// reason and never written; checking alone lists the same lines; the good
+// lines around them go in.
+TEST_P(EmployeeImportTest, LinesOutsideTheLayoutAreListedAndNotWritten)
+{
+    const QByteArray good = line(u"1"_s, u"12345678901"_s, u"12.34.56789012-3"_s, u"500"_s, u"BOM"_s);
+    QByteArray random;   // one line of it
+    for (int i = 0; i < 300; ++i)
+        random += char((i * 131 + 7) % 256);
+    random.replace('\n', 'n').replace('\r', 'r');
+    const struct {
+        const char* name;
+        QByteArray bad;
+        QString reason;
+    } cases[] = {
+        {"empty", "\r\n", u"linha vazia"_s},
+        {"blanks", "      \r\n", u"linha vazia"_s},
+        {"cut after the PIS", "000012345678901\r\n", u"linha curta (15 caracteres; o nome começa na posição 40)"_s},
+        {"cut inside the registration", line(u"1"_s, u"1"_s, QString(), u"01"_s, QString()).left(35) + "\n",
+         u"linha curta (35 caracteres; o nome começa na posição 40)"_s},
+        {"no name", line(u"1"_s, u"1"_s, QString(), u"123"_s, QString()), u"nome (40-79) em branco"_s},
+        {"letters in the union code", line(u"12A"_s, u"1"_s, QString(), u"123"_s, u"X"_s),
+         u"código do sindicato (1-6) não numérico"_s},
+        {"a blank inside the union code", line(u"5   0"_s, u"1"_s, QString(), u"123"_s, u"X"_s),
+         u"código do sindicato (1-6) não numérico"_s},
+        {"letters in the PIS", line(u"1"_s, u"123.456"_s, QString(), u"123"_s, u"X"_s), u"PIS (7-17) não numérico"_s},
+        {"card out of format", line(u"1"_s, u"1"_s, u"12-34-56789012.3"_s, u"123"_s, u"X"_s),
+         u"cartão (18-33) fora do formato 99.99.99999999-9"_s},
+        {"blank registration", line(u"1"_s, u"1"_s, QString(), QString(), u"X"_s),
+         u"registro (34-39) vazio ou não numérico"_s},
+        {"registration with letters", line(u"1"_s, u"1"_s, QString(), u"12 3"_s, u"X"_s),
+         u"registro (34-39) vazio ou não numérico"_s},
+        {"registration zero", line(u"1"_s, u"1"_s, QString(), u"000"_s, u"X"_s), u"registro (34-39) zerado"_s},
+        {"control character in the name", line(u"1"_s, u"1"_s, QString(), u"123"_s, u"AB\x1b]0;X"_s),
+         u"caractere de controle na posição 42"_s},
+        {"random bytes", random + "\n", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(good + c.bad + good);
+        for (bool writing : {false, true}) {
+            database().exec(u"DELETE FROM FOLFUNCI"_s);
+            Recorder r;
+            const auto result =
+                EmployeeImport(database(), {file, u"001"_s, writing, EmployeeImport::Search::Registration}).run(r);
+            EXPECT_TRUE(result.finished);
+            EXPECT_EQ(result.counters.read, 3);
+            EXPECT_EQ(result.counters.refused, 1);
+            ASSERT_EQ(result.refusedLines.size(), 1);
+            if (c.reason.isEmpty())
+                EXPECT_TRUE(result.refusedLines[0].startsWith(u"Linha 2 recusada: "_s)) << result.refusedLines[0].toStdString();
+            else
+                EXPECT_EQ(result.refusedLines[0], u"Linha 2 recusada: "_s + c.reason);
+            EXPECT_EQ(r.logLines, result.refusedLines);
+            // the good line is there once, inserted then updated
+            EXPECT_EQ(result.counters.inserted, writing ? 1 : 0);
+            EXPECT_EQ(result.counters.updated, writing ? 1 : 0);
+            EXPECT_EQ(rows(u"001"_s).size(), writing ? 1 : 0);
+        }
+    }
+
+    // Only random bytes: nothing at all is written.
+    database().exec(u"DELETE FROM FOLFUNCI"_s);
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += char((i * 7919 + 13) % 256);
+    Recorder r;
+    const auto result = EmployeeImport(database(), {write(noise), u"001"_s, true, EmployeeImport::Search::Registration})
+                            .run(r);
+    EXPECT_EQ(result.counters.refused, result.counters.read);
+    EXPECT_EQ(result.counters.inserted, 0);
+    EXPECT_TRUE(rows(u"001"_s).isEmpty());
+}
+
+TEST_P(EmployeeImportTest, NamesAreStoredAsWrittenWhateverTheyHold)
+{
+    const QStringList names = {u"D'ÁVILA O'NEIL"_s, u"X'); DROP TABLE FOLFUNCI; --"_s, u"\"; DELETE FROM X"_s};
+    QByteArray file;
+    for (int i = 0; i < names.size(); ++i)
+        file += line(u"1"_s, QString(), QString(), QString::number(i + 1), names[i]);
+    Recorder r;
+    const auto result =
+        EmployeeImport(database(), {write(file), u"001"_s, true, EmployeeImport::Search::Registration}).run(r);
+    EXPECT_EQ(result.counters.inserted, 3);
+    EXPECT_TRUE(result.refusedLines.isEmpty());
+    const QList<Row> stored = rows(u"001"_s);
+    ASSERT_EQ(stored.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stored[i][1], names[i]);
 }
 
 TEST_P(EmployeeImportTest, CountersReportedAsTheyChange)
