@@ -49,7 +49,7 @@ void Employees::insert(const Employee& e)
 {
     detail::inTransaction(m_db, [&] {
         auto q = m_db.prepare(u"INSERT INTO FOLFUNCI (FP_EMP, FP_COD, FP_NOM, FP_CON, FP_CCU, FP_CBO, FP_FUN, "
-                              u"FP_DET, FP_CARTAO) VALUES (:emp, :cod, :nom, :con, :ccu, :cbo, :fun, :det, :car)"_s);
+                              u"FP_DET, FP_CARTAO, FP_PIS) VALUES (:emp, :cod, :nom, :con, :ccu, :cbo, :fun, :det, :car, :pis)"_s);
         // Fixed payroll values (the file import writes real ones); the crew
         // code is the registration number.
         q.bind(u":emp"_s, m_company)
@@ -61,6 +61,7 @@ void Employees::insert(const Employee& e)
             .bind(u":fun"_s, u"001"_s)
             .bind(u":det"_s, e.code)
             .bind(u":car"_s, e.card)
+            .bind(u":pis"_s, e.pis.isEmpty() ? std::nullopt : std::optional<QString>(e.pis))
             .exec();
     });
 }
