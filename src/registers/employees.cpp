@@ -38,11 +38,11 @@ QList<ListRow> Employees::list(int column)
 
 std::optional<Employee> Employees::find(const QString& code)
 {
-    auto q = m_db.prepare(u"SELECT FP_COD, FP_NOM, FP_CARTAO FROM FOLFUNCI WHERE FP_EMP = :emp AND FP_COD = :cod"_s);
+    auto q = m_db.prepare(u"SELECT FP_COD, FP_NOM, FP_CARTAO, FP_PIS FROM FOLFUNCI WHERE FP_EMP = :emp AND FP_COD = :cod"_s);
     q.bind(u":emp"_s, m_company).bind(u":cod"_s, code).exec();
     if (!q.next())
         return std::nullopt;
-    return Employee{q.text(u"FP_COD"_s), q.text(u"FP_NOM"_s), q.text(u"FP_CARTAO"_s)};
+    return Employee{q.text(u"FP_COD"_s), q.text(u"FP_NOM"_s), q.text(u"FP_CARTAO"_s), q.text(u"FP_PIS"_s)};
 }
 
 void Employees::insert(const Employee& e)

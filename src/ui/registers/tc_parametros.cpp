@@ -499,9 +499,9 @@ void Tc_parametros::AlterarClick()
 
 void Tc_parametros::TestarClick()
 {
-    const gps::GpsSettings gps = onScreen().gps;
+    const gps::GpsSettings settings = onScreen().gps;
     if (m_stored) {
-        if (const auto refusal = gps::testRefusal(m_stored->gps, gps.server, m_passwordTyped)) {
+        if (const auto refusal = gps::testRefusal(m_stored->gps, settings.server, m_passwordTyped)) {
             QMessageBox::warning(this, kTitle, *refusal);
             m_pages->setCurrentIndex(1);
             m_gpsSen->setFocus();
@@ -512,7 +512,7 @@ void Tc_parametros::TestarClick()
     BoxFeedback feedback(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        gps::testConnection(gps, feedback);
+        gps::testConnection(settings, feedback);
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
         QMessageBox::critical(this, kTitle, e.text());
