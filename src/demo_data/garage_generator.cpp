@@ -2,7 +2,6 @@
 
 #include "platform/db/database.h"
 #include "platform/db/money.h"
-#include "platform/db/query.h"
 #include "registers/applications.h"
 #include "registers/bodies.h"
 #include "registers/code_tables.h"
