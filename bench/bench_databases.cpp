@@ -1,6 +1,6 @@
 #include "bench_databases.h"
 
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 #include "platform/core/feedback.h"
 #include "platform/db/database.h"
 #include "platform/db/firebird_admin.h"
@@ -185,7 +185,7 @@ void BenchDatabases::clone(const QString& from, const QString& to)
     }
 }
 
-void BenchDatabases::prepare(const QString& name, const garage::GeneratorOptions& registers)
+void BenchDatabases::prepare(const QString& name, const demo::GeneratorOptions& registers)
 {
     db::Database database(settings(name), schema::builtInCatalog());
     database.open();
@@ -193,7 +193,7 @@ void BenchDatabases::prepare(const QString& name, const garage::GeneratorOptions
     schema::InitDbOptions options;
     options.adminPassword = u"BENCH"_s;
     schema::initDb(database, quiet, options);
-    garage::GarageGenerator().writeRegisters(database, registers);
+    demo::GarageGenerator().writeRegisters(database, registers);
     database.exec(u"UPDATE PROPARAM SET P_GPS_EMP = 0 WHERE P_EMP = '001'"_s);
     database.close();
 }

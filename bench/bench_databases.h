@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace garage { struct GeneratorOptions; }
+namespace demo { struct GeneratorOptions; }
 
 namespace bench {
 
@@ -37,7 +37,7 @@ public:
 
     // init-db, the generator's registers and P_GPS_EMP 0, so that trips come
     // from the garage files and every kind can be imported.
-    void prepare(const QString& name, const garage::GeneratorOptions& registers);
+    void prepare(const QString& name, const demo::GeneratorOptions& registers);
 
     // Engine version as the server reports it.
     QString engineVersion(const QString& name) const;

@@ -29,7 +29,7 @@
 
 #include "garage_import/fare_list.h"
 #include "garage_import/garage_finder.h"
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 #include "garage_import/import_run.h"
 #include "platform/core/feedback.h"
 #include "platform/db/database.h"
@@ -473,12 +473,12 @@ qint64 sum(const QMap<QString, qint64>& m)
     return n;
 }
 
-garage::GenerationSummary generate(const garage::GeneratorOptions& g)
+demo::GenerationSummary generate(const demo::GeneratorOptions& g)
 {
     QDir(g.folder).removeRecursively();
     QElapsedTimer clock;
     clock.start();
-    const garage::GenerationSummary s = garage::GarageGenerator().generate(g);
+    const demo::GenerationSummary s = demo::GarageGenerator().generate(g);
     if (!s.ok())
         throw std::runtime_error(s.error.toStdString());
     note(u"generated %1 files (%2 records) in %3 s under %4"_s.arg(s.files.size())
@@ -532,16 +532,16 @@ int runBenchmark(const Options& o)
     const QDate weekFrom = o.start.addDays(o.preloadDays);
     const QDate weekTo = weekFrom.addDays(o.days - 1);
 
-    garage::GeneratorOptions registers;
+    demo::GeneratorOptions registers;
     registers.folder = o.workdir;
     registers.from = preloadFrom;
     registers.to = weekTo;
     registers.vehicles = o.vehicles;
     registers.seed = o.seed;
-    garage::GeneratorOptions preloadFiles = registers;
+    demo::GeneratorOptions preloadFiles = registers;
     preloadFiles.folder = o.workdir + u"/garage-preload"_s;
     preloadFiles.to = preloadTo;
-    garage::GeneratorOptions weekFiles = registers;
+    demo::GeneratorOptions weekFiles = registers;
     weekFiles.folder = o.workdir + u"/garage-week"_s;
     weekFiles.from = weekFrom;
 
@@ -549,7 +549,7 @@ int runBenchmark(const Options& o)
     const QString preName = dbs.canClone() ? u"pre_v%1_p%2_s%3"_s.arg(o.vehicles).arg(o.preloadDays).arg(o.seed)
                                            : u"work"_s;
     const QString marker = o.workdir + u"/"_s + preName + u".complete"_s;
-    garage::GenerationSummary preload;
+    demo::GenerationSummary preload;
     std::optional<ChildResult> preloadRun;
     const bool reuse = o.reusePreload && dbs.canClone() && QFile::exists(marker) && dbs.exists(preName)
                        && QFile::exists(preloadFiles.folder);
@@ -574,9 +574,9 @@ int runBenchmark(const Options& o)
     const QMap<QString, qint64> preloadRows = countRows(dbs, preName);
 
     // ---------------------------------------------------------- the week
-    const garage::GenerationSummary week = generate(weekFiles);
+    const demo::GenerationSummary week = generate(weekFiles);
     QHash<QString, FileIdentity> identities;
-    for (const garage::GeneratedFile& f : week.files)
+    for (const demo::GeneratedFile& f : week.files)
         identities.insert(QFileInfo(f.path).fileName(), FileIdentity{f.secondTurnstile, f.mainVehicle});
 
     garage::RunOptions run;
@@ -719,7 +719,7 @@ int runBenchmark(const Options& o)
     };
     QList<Probe> probes;
     if (o.memory) {
-        garage::GeneratorOptions memoryFiles = preloadFiles;
+        demo::GeneratorOptions memoryFiles = preloadFiles;
         if (o.preloadDays < 2 * o.days) {
             memoryFiles.folder = o.workdir + u"/garage-memory"_s;
             memoryFiles.to = o.start.addDays(2 * o.days - 1);

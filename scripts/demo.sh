@@ -37,7 +37,7 @@ FROM=07/10/2024
 TO=13/10/2024
 echo "== arquivos de garagem: $FROM a $TO, 20 veículos (e cadastros)"
 "$CLI" --ini "$DEMO/zarcovia.INI" generate-garage --folder "$DEMO/garage" --from $FROM --to $TO \
-  --vehicles 20 --seed 1 --registers | tail -n 12
+  --vehicles 20 --seed 1 --registers | tail -n 15
 # The demo site has no GPS service: trips come from the garage files.
 sqlite3 "$DEMO/zarcovia.db" "UPDATE PROPARAM SET P_GPS_EMP = 0 WHERE P_EMP = '001'"
 echo
@@ -58,13 +58,16 @@ mkdir -p "$DEMO/out"
   --pdf "$DEMO/out/frequencia_tripulacao.pdf"
 "$CLI" --ini "$DEMO/zarcovia.INI" report Trec_timeout --set dat1=$FROM --set dat2=$TO \
   --pdf "$DEMO/out/ocorrencias_time_out.pdf"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_rejeitados --set dat1=$FROM --set dat2=$TO \
+  --pdf "$DEMO/out/cartoes_rejeitados.pdf"
 
 echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"
 echo "  usuário:        DEMO (senha gerada acima)"
-echo "  relatórios:     $DEMO/out/frequencia_tripulacao.pdf, $DEMO/out/ocorrencias_time_out.pdf"
+echo "  relatórios:     $DEMO/out/frequencia_tripulacao.pdf, $DEMO/out/ocorrencias_time_out.pdf,"
+echo "                  $DEMO/out/cartoes_rejeitados.pdf"
 echo
 echo "Para abrir o programa:"
 echo "  $ROOT/$BUILD/src/app/zarcovia --ini $DEMO/zarcovia.INI"

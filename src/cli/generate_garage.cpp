@@ -29,7 +29,7 @@ QString recordName(const QString& type)
 std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, QString* error)
 {
     GenerateGarageOptions o;
-    garage::GeneratorOptions& g = o.generator;
+    demo::GeneratorOptions& g = o.generator;
     g.folder = args.value(u"--folder"_s);
 
     // The generator says itself when the period runs backwards.
@@ -57,7 +57,7 @@ std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, 
     }
     o.registers = args.flag(u"--registers"_s);
 
-    if (const QString problem = garage::GarageGenerator::validate(g); !problem.isEmpty()) {
+    if (const QString problem = demo::GarageGenerator::validate(g); !problem.isEmpty()) {
         *error = problem;
         return std::nullopt;
     }
@@ -66,14 +66,14 @@ std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, 
 
 int generateGarage(const GenerateGarageOptions& options, db::Database* registers)
 {
-    const garage::GarageGenerator generator;
-    const garage::GenerationSummary s = generator.generate(options.generator);
+    const demo::GarageGenerator generator;
+    const demo::GenerationSummary s = generator.generate(options.generator);
     if (!s.ok()) {
         err(s.error);
         return Failed;
     }
     const auto second = std::count_if(s.files.begin(), s.files.end(),
-                                      [](const garage::GeneratedFile& f) { return f.secondTurnstile; });
+                                      [](const demo::GeneratedFile& f) { return f.secondTurnstile; });
     out(u"Arquivos de garagem gerados em "_s + options.generator.folder);
     out(u"Pastas:   %1"_s.arg(s.folders));
     out(u"Arquivos: %1 (%2 da segunda roleta)"_s.arg(s.files.size()).arg(second));
@@ -85,7 +85,7 @@ int generateGarage(const GenerateGarageOptions& options, db::Database* registers
     if (!registers)
         return Ok;
     try {
-        const garage::RegisterSummary r = generator.writeRegisters(*registers, options.generator);
+        const demo::RegisterSummary r = generator.writeRegisters(*registers, options.generator);
         out(u"Cadastros:"_s);
         for (const auto& [table, count] : r.tables)
             out(u"  %1 incluídos %2   já existentes %3"_s.arg(table.leftJustified(20))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ struct Arguments;
 
 // generate-garage --folder DIR --from DD/MM/YYYY --to DD/MM/YYYY --vehicles N [--seed S] [--registers]
 struct GenerateGarageOptions {
-    garage::GeneratorOptions generator;
+    demo::GeneratorOptions generator;
     bool registers = false;
 };
 

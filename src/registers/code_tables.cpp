@@ -52,6 +52,40 @@ const Definition& definition(CodeTable table)
 
 } // namespace
 
+bool codeExists(db::Database& db, CodeTable table, qint64 code)
+{
+    const Definition& d = definition(table);
+    auto q = db.prepare(u"SELECT COUNT(*) AS N FROM %1 WHERE %2 = :cod"_s.arg(d.table, d.columns.first().name));
+    q.bind(u":cod"_s, code).exec();
+    return q.next() && q.integer(u"N"_s) > 0;
+}
+
+void insertCode(db::Database& db, CodeTable table, qint64 code, const QString& description)
+{
+    const Definition& d = definition(table);
+    Q_ASSERT(table != CodeTable::TransportCompanies);
+    detail::inTransaction(db, [&] {
+        auto q = db.prepare(u"INSERT INTO %1 (%2, %3) VALUES (:cod, :des)"_s.arg(d.table, d.columns.at(0).name,
+                                                                                d.columns.at(1).name));
+        q.bind(u":cod"_s, code).bind(u":des"_s, description).exec();
+    });
+}
+
+void insertCompany(db::Database& db, const TransportCompany& c)
+{
+    detail::inTransaction(db, [&] {
+        auto q = db.prepare(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_DESC2, ET_CHAVE, ET_INT) "
+                            u"VALUES (:cod, :perm, :desc1, :desc2, :chave, :int)"_s);
+        q.bind(u":cod"_s, c.code)
+            .bind(u":perm"_s, c.permission)
+            .bind(u":desc1"_s, c.name)
+            .bind(u":desc2"_s, c.cardName)
+            .bind(u":chave"_s, c.key)
+            .bind(u":int"_s, c.integration)
+            .exec();
+    });
+}
+
 CodeTableList::CodeTableList(db::Database& db, CodeTable table) : m_db(db), m_table(table) {}
 
 QList<ListColumn> CodeTableList::columns() const

@@ -38,18 +38,18 @@ QList<ListRow> Employees::list(int column)
 
 std::optional<Employee> Employees::find(const QString& code)
 {
-    auto q = m_db.prepare(u"SELECT FP_COD, FP_NOM, FP_CARTAO FROM FOLFUNCI WHERE FP_EMP = :emp AND FP_COD = :cod"_s);
+    auto q = m_db.prepare(u"SELECT FP_COD, FP_NOM, FP_CARTAO, FP_PIS FROM FOLFUNCI WHERE FP_EMP = :emp AND FP_COD = :cod"_s);
     q.bind(u":emp"_s, m_company).bind(u":cod"_s, code).exec();
     if (!q.next())
         return std::nullopt;
-    return Employee{q.text(u"FP_COD"_s), q.text(u"FP_NOM"_s), q.text(u"FP_CARTAO"_s)};
+    return Employee{q.text(u"FP_COD"_s), q.text(u"FP_NOM"_s), q.text(u"FP_CARTAO"_s), q.text(u"FP_PIS"_s)};
 }
 
 void Employees::insert(const Employee& e)
 {
     detail::inTransaction(m_db, [&] {
         auto q = m_db.prepare(u"INSERT INTO FOLFUNCI (FP_EMP, FP_COD, FP_NOM, FP_CON, FP_CCU, FP_CBO, FP_FUN, "
-                              u"FP_DET, FP_CARTAO) VALUES (:emp, :cod, :nom, :con, :ccu, :cbo, :fun, :det, :car)"_s);
+                              u"FP_DET, FP_CARTAO, FP_PIS) VALUES (:emp, :cod, :nom, :con, :ccu, :cbo, :fun, :det, :car, :pis)"_s);
         // Fixed payroll values (the file import writes real ones); the crew
         // code is the registration number.
         q.bind(u":emp"_s, m_company)
@@ -61,6 +61,7 @@ void Employees::insert(const Employee& e)
             .bind(u":fun"_s, u"001"_s)
             .bind(u":det"_s, e.code)
             .bind(u":car"_s, e.card)
+            .bind(u":pis"_s, e.pis.isEmpty() ? std::nullopt : std::optional<QString>(e.pis))
             .exec();
     });
 }

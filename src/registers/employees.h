@@ -13,6 +13,7 @@ struct Employee {
     QString code;   // FP_COD, registration number
     QString name;   // FP_NOM
     QString card;   // FP_CARTAO, "99.99.99999999-9"
+    QString pis = {};   // FP_PIS: the screen has no field for it (NULL), the employee file does
 };
 
 // The integration company's employees in the sibling package's payroll

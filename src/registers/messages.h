@@ -37,14 +37,6 @@ inline constexpr QStringView unexpectedColumns =
 
 // General parameters.
 inline constexpr QStringView parametersMissing = u"Parâmetros Gerais não encontrado";
-inline constexpr QStringView gpsPhase1 = u"Fase 1: Conexao realizada com sucesso.";
-inline constexpr QStringView gpsPhase2 = u"Fase 2: Tabela aberta sem indice";
-inline constexpr QStringView gpsPhase3 = u"Fase 3: Tabela aberta com indice 1";
-inline constexpr QStringView gpsPhase4 = u"Fase 4: Tabela aberta com indice 2";
-inline constexpr QStringView gpsClosed = u"Conexão fechada.";
-// The stored password is never sent to a server typed after it.
-inline constexpr QStringView gpsRetypePassword =
-    u"O servidor foi alterado: digite novamente a senha antes de testar a conexão.";
 
 // Employee file import.
 inline constexpr QStringView employeesKeptBySibling =

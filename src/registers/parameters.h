@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gps_import/gps_settings.h"
 #include "platform/db/money.h"
 
 #include <QList>
@@ -8,8 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace core { class Feedback; }
-namespace db { class Database; struct ConnectionSettings; }
+namespace db { class Database; }
 namespace session { class Session; }
 
 namespace registers {
@@ -39,25 +39,6 @@ struct ServiceLevels {
     friend bool operator==(const ServiceLevels&, const ServiceLevels&) = default;
 };
 
-// The GPS server's connection values as the parameter row keeps them.
-struct GpsSettings {
-    int service = 0;        // P_GPS_EMP: 0 none, 1 Conecta, 2 M2M, 3 Tecmic
-    int protocol = 0;       // P_GPS_PRO, index into gpsProtocols()
-    QString server;         // P_GPS_SER
-    int port = 0;           // P_GPS_POR
-    QString database;       // P_GPS_BAN
-    QString user;           // P_GPS_USU
-    QString password;       // P_GPS_SEN: a credential, never logged or shown
-    int dateFormat = 0;     // P_GPS_FOR, index into gpsDateFormats()
-
-    static constexpr int M2M = 2;
-
-    // The connection the test opens: server and database trimmed, the
-    // protocol by its index ("firebird-2.0" for one outside the list).
-    db::ConnectionSettings connection() const;
-    friend bool operator==(const GpsSettings&, const GpsSettings&) = default;
-};
-
 // The installation's parameter row "001" of PROPARAM and its criteria.
 struct GeneralParameters {
     static constexpr int SwitchCount = 9;
@@ -67,7 +48,7 @@ struct GeneralParameters {
     bool splitVouchers = false;    // P_FRA_VT
     QString clockInVehicle;        // P_FREQ
     ServiceLevels levels;
-    GpsSettings gps;
+    ::gps::GpsSettings gps;        // read and written by the GPS settings themselves
     int tableInUse = 0;            // P_TAB_USO: 0 PROVIAGE, 1 PROVIAGE_GPS
     QString minimumTrip;           // P_VIA_MIN, "HH:MM" as typed
     bool timeZone = false;         // P_FUSO
@@ -96,25 +77,5 @@ struct GeneralParameters {
 
     friend bool operator==(const GeneralParameters&, const GeneralParameters&) = default;
 };
-
-// Names behind the list positions kept in the row.
-const QStringList& gpsProtocols();     // "firebird-2.0" .. "sybase"
-const QStringList& gpsDateFormats();   // Pascal patterns, "dd/mm/yyyy hh:nn:ss" ..
-
-// The stored password goes only to the server it was stored for: once the
-// address on screen differs from the stored one, a stored password has to
-// be typed again before a test connects. The refusal to show, or nullopt.
-std::optional<QString> gpsTestRefusal(const GpsSettings& stored, const QString& serverOnScreen,
-                                      bool passwordTyped);
-
-// "Testar Conexão": a connection of its own to the GPS server, reporting each
-// phase reached as a message; with the M2M service also opens its passage
-// table, then filtered by each of the two timestamp columns on a fixed day.
-// A failure ends the test with a db::Error whose text never holds the
-// password.
-void testGpsConnection(const GpsSettings& settings, core::Feedback& feedback);
-
-// The driver's text with every occurrence of the password masked.
-QString withoutPassword(QString text, const QString& password);
 
 } // namespace registers

@@ -2,7 +2,7 @@
 // which files are read, what the registry lets each run write, the purge of
 // old card uses, second turnstiles, the stop request and the listings.
 #include "garage_import/garage_builder.h"
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 #include "garage_import/import_run.h"
 #include "platform/db/query.h"
 #include "support/initialized_database.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace demo;
 using namespace garage;
 using namespace garage_test;
 using db::ClockTime;

@@ -3,7 +3,7 @@
 // without a record. Each is imported whole or refused whole, with a message,
 // and a refused file stays importable.
 #include "garage_import/garage_builder.h"
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 #include "garage_import/import_run.h"
 #include "garage_import/table_dump.h"
 #include "platform/db/query.h"
@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace garage;
+using demo::GarageGenerator;
+using demo::GeneratorOptions;
 using namespace garage_test;
 using testing_support::InitializedDatabaseTest;
 

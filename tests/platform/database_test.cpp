@@ -274,7 +274,33 @@ TEST_P(LayerTest, CloseLetsGoOfStatementsThatWrote)
     EXPECT_EQ(q.integer(QStringLiteral("N")), 2);
 }
 
+TEST_P(LayerTest, FirstRowOnlyBringsOneRowInTheStatementsOrder)
+{
+    for (int seq : {3, 1, 2})
+        ASSERT_TRUE(insert(QStringLiteral("001"), seq).ok);
+    ASSERT_TRUE(insert(QStringLiteral("002"), 0).ok);
+    auto q = database().prepare(firstRowOnly(
+        dialect(), QStringLiteral("SELECT M_SEQ FROM T_MOV WHERE M_EMP = :emp ORDER BY M_SEQ DESC")));
+    q.bind(QStringLiteral(":emp"), QStringLiteral("001")).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("M_SEQ")), 3);
+    EXPECT_FALSE(q.next());
+}
+
 ZARCOVIA_DIALECTS(LayerTest);
+
+// The servers the suite does not start: their own words for the first row.
+TEST(FirstRowOnly, EachDialectSaysItInItsOwnWay)
+{
+    const QString select = QStringLiteral("SELECT * FROM dado_lido WHERE PTP_IDR > 0");
+    const std::pair<Dialect, const char*> cases[] = {
+        {Dialect::MySQL, "SELECT * FROM dado_lido WHERE PTP_IDR > 0 LIMIT 1"},
+        {Dialect::SqlServer, "SELECT TOP 1 * FROM dado_lido WHERE PTP_IDR > 0"},
+        {Dialect::Firebird, "SELECT FIRST 1 * FROM dado_lido WHERE PTP_IDR > 0"},
+    };
+    for (const auto& [dialect, expected] : cases)
+        EXPECT_EQ(firstRowOnly(dialect, select), QString::fromLatin1(expected)) << dialectName(dialect).toStdString();
+}
 
 TEST(Protocols, EveryConfiguredProtocolMapsOrSaysWhy)
 {

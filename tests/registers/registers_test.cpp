@@ -345,6 +345,14 @@ TEST_P(Registers, EmployeesBelongToTheIntegrationCompany)
     ours.remove(u"4521"_s);
     EXPECT_FALSE(ours.find(u"4521"_s));
     EXPECT_TRUE(theirs.find(u"4521"_s));
+
+    // The screen has no PIS field and leaves it NULL; a PIS given is kept.
+    ours.insert(Employee{u"4522"_s, u"Rosa Lima"_s, {}, u"12345678901"_s});
+    EXPECT_EQ(ours.find(u"4522"_s)->pis, u"12345678901"_s);
+    auto withoutPis = database().prepare(u"SELECT COUNT(*) AS N FROM FOLFUNCI WHERE FP_PIS IS NULL"_s);
+    withoutPis.exec();
+    ASSERT_TRUE(withoutPis.next());
+    EXPECT_EQ(withoutPis.integer(u"N"_s), 1);   // theirs
 }
 
 TEST_P(Registers, EmployeeOrders)

@@ -4,6 +4,7 @@
 // password's handling, a file processed with its counters.
 #include "platform/db/query.h"
 #include "registers/employee_import.h"
+#include "gps_import/messages.h"
 #include "registers/messages.h"
 #include "registers/parameters.h"
 #include "session/session.h"
@@ -205,7 +206,7 @@ TEST_P(ParametersScreens, StoredPasswordGoesToNoNewServer)
 {
     auto stored = *GeneralParameters::load(database());
     stored.gps.service = 1;
-    stored.gps.protocol = int(registers::gpsProtocols().indexOf(u"postgresql"_s));
+    stored.gps.protocol = int(gps::protocols().indexOf(u"postgresql"_s));
     stored.gps.server = u"gps.empresa.com.br"_s;
     stored.gps.password = u"GUARDADA1"_s;
     stored.save(database());
@@ -219,7 +220,7 @@ TEST_P(ParametersScreens, StoredPasswordGoesToNoNewServer)
     ser->setText(u"127.0.0.1"_s);
     por->setText(u"1"_s);
     child<QPushButton>(&screen, u"testar"_s)->click();
-    EXPECT_EQ(closer.texts, QStringList{registers::msg::gpsRetypePassword.toString()});
+    EXPECT_EQ(closer.texts, QStringList{gps::msg::retypePassword.toString()});
     EXPECT_EQ(screen.focusWidget(), sen);
 
     // Typed again: now the test connects, and fails without showing it.
@@ -233,8 +234,8 @@ TEST_P(ParametersScreens, StoredPasswordGoesToNoNewServer)
     EXPECT_EQ(sen->text(), u"DIGITADA2"_s);
     child<QPushButton>(&screen, u"testar"_s)->click();
     ASSERT_EQ(closer.texts.size(), 1);
-    EXPECT_NE(closer.texts[0], registers::msg::gpsRetypePassword.toString());
-    EXPECT_NE(closer.texts[0], registers::msg::gpsPhase1.toString());
+    EXPECT_NE(closer.texts[0], gps::msg::retypePassword.toString());
+    EXPECT_NE(closer.texts[0], gps::msg::phase1.toString());
     for (const QString& text : closer.texts) {
         EXPECT_FALSE(text.contains(u"DIGITADA2"_s)) << text.toStdString();
         EXPECT_FALSE(text.contains(u"GUARDADA1"_s)) << text.toStdString();

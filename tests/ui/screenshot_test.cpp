@@ -1,7 +1,7 @@
 // Runs under Xvfb: saves what a person sees (the login screen, a menu after
 // login) as PNG files in the build tree, and checks they are not blank.
 #include "platform/core/feedback.h"
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 #include "platform/db/query.h"
 #include "schema/catalog.h"
 #include "schema/init_db.h"
@@ -183,12 +183,12 @@ TEST(Screenshots, GarageImportRunAndFinalPanel)
     schema::initDb(database, quiet, options);
     database.exec(u"UPDATE PROPARAM SET P_GPS_EMP = 0 WHERE P_EMP = '001'"_s);
 
-    garage::GeneratorOptions o;
+    demo::GeneratorOptions o;
     o.folder = dir.filePath(u"garagem"_s);
     o.from = o.to = QDate(2024, 10, 7);
     o.vehicles = 8;
     o.seed = 3;
-    garage::GarageGenerator generator;
+    demo::GarageGenerator generator;
     ASSERT_TRUE(generator.generate(o).ok());
     generator.writeRegisters(database, o);
 

@@ -1,7 +1,7 @@
 // The garage import screen: when "Processar" and hor3 may be used, what the
 // configuration and the parameter row decide, hor3 as it is left, and runs
 // through the screen with "Parar" and "Fim".
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 #include "platform/db/query.h"
 #include "session/session.h"
 #include "session/startup.h"
@@ -127,15 +127,15 @@ protected:
 
     // A day of generated garage files and the registers they need; trips
     // come from the garage files, not from GPS.
-    garage::GenerationSummary generate(int vehicles)
+    demo::GenerationSummary generate(int vehicles)
     {
-        garage::GeneratorOptions o;
+        demo::GeneratorOptions o;
         o.folder = m_dir.filePath(u"garagem"_s);
         o.from = o.to = kDay;
         o.vehicles = vehicles;
         o.seed = 11;
-        garage::GarageGenerator generator;
-        const garage::GenerationSummary summary = generator.generate(o);
+        demo::GarageGenerator generator;
+        const demo::GenerationSummary summary = generator.generate(o);
         EXPECT_TRUE(summary.ok()) << summary.error.toStdString();
         generator.writeRegisters(database(), o);
         setParameters(u"SSSSSSSSSNNNNNNNNNNN"_s, 0);
@@ -287,7 +287,7 @@ TEST_P(Proc2ImportScreen, Hor3IsNormalisedWhenLeft)
 
 TEST_P(Proc2ImportScreen, ARunImportsTheTreeAndFimReleasesTheInputs)
 {
-    const garage::GenerationSummary generated = generate(2);
+    const demo::GenerationSummary generated = generate(2);
     open();
     ASSERT_EQ(m_screen->folder(), QDir::cleanPath(m_dir.filePath(u"garagem"_s)));
     setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
@@ -335,7 +335,7 @@ TEST_P(Proc2ImportScreen, ARunImportsTheTreeAndFimReleasesTheInputs)
 
 TEST_P(Proc2ImportScreen, PararEndsTheRunAfterTheFileInHand)
 {
-    const garage::GenerationSummary generated = generate(3);
+    const demo::GenerationSummary generated = generate(3);
     ASSERT_GT(generated.files.size(), 2);
     open();
     setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
@@ -379,7 +379,7 @@ TEST_P(Proc2ImportScreen, AReadingActionNeedsAChosenFile)
 
 TEST_P(Proc2ImportScreen, AReadingActionListsTheFileChosenInTheList)
 {
-    const garage::GenerationSummary generated = generate(1);
+    const demo::GenerationSummary generated = generate(1);
     const QString path = generated.files.value(0).path;
     open();
     m_screen->setFolder(QFileInfo(path).path());

@@ -46,4 +46,22 @@ QString dialectName(Dialect dialect)
     return {};
 }
 
+QString firstRowOnly(Dialect dialect, const QString& select)
+{
+    static const QLatin1StringView keyword("SELECT ");
+    Q_ASSERT(select.startsWith(keyword, Qt::CaseInsensitive));
+    const QString rest = select.sliced(keyword.size());
+    switch (dialect) {
+    case Dialect::Firebird:
+        return QStringLiteral("SELECT FIRST 1 ") + rest;
+    case Dialect::SqlServer:
+        return QStringLiteral("SELECT TOP 1 ") + rest;
+    case Dialect::SQLite:
+    case Dialect::PostgreSQL:
+    case Dialect::MySQL:
+        break;
+    }
+    return select + QStringLiteral(" LIMIT 1");
+}
+
 } // namespace db

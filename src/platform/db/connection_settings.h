@@ -36,4 +36,10 @@ std::optional<DriverChoice> driverFor(const QString& protocol, QString* error = 
 // "SQLite", "PostgreSQL", "Firebird" ... for messages and test names.
 QString dialectName(Dialect dialect);
 
+// `select` ("SELECT …", no row limit of its own) as the dialect asks for its
+// first row only, so a large table is never brought over whole:
+// "SELECT FIRST 1 …" on Firebird, "SELECT TOP 1 …" on SQL Server, a
+// trailing "LIMIT 1" on the others.
+QString firstRowOnly(Dialect dialect, const QString& select);
+
 } // namespace db

@@ -4,10 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 namespace report {
@@ -16,13 +14,6 @@ namespace {
 
 constexpr double MmPerInch = 25.4;
 constexpr int PdfResolution = 1200;
-
-QPageLayout a4Layout(const PageSetup& setup)
-{
-    // The report keeps its own margins: the device's start at the corner.
-    return QPageLayout(QPageSize(QPageSize::A4), setup.orientation, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
 
 Qt::Alignment alignment(Align align)
 {
@@ -35,6 +26,13 @@ Qt::Alignment alignment(Align align)
 }
 
 } // namespace
+
+QPageLayout a4Layout(const PageSetup& setup)
+{
+    // The report keeps its own margins: the device's start at the corner.
+    return QPageLayout(QPageSize(QPageSize::A4), setup.orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
 
 QFont font(const TextStyle& style)
 {
@@ -112,32 +110,6 @@ bool writePdf(const Document& document, const QString& path, QString* error)
     if (!file.commit())
         return fail(file.errorString());
     return true;
-}
-
-bool print(const Document& document, QPrinter& printer)
-{
-    printer.setFullPage(true);
-    if (!printer.setPageLayout(a4Layout(document.pageSetup()))) {
-        // A printer that cannot print to the edge keeps its least margins.
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(document.pageSetup().orientation);
-    }
-    printer.setDocName(document.report().title);
-
-    const QPageRanges ranges = printer.pageRanges();
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    bool first = true;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (!ranges.isEmpty() && !ranges.contains(i + 1))
-            continue;
-        if (!first)
-            printer.newPage();
-        first = false;
-        paintPage(painter, document, i);
-    }
-    return painter.end();
 }
 
 QImage pageImage(const Document& document, int pageIndex, double dpi)

@@ -7,7 +7,7 @@
 #include <QString>
 
 class QPainter;
-class QPrinter;
+class QPageLayout;
 
 namespace report {
 
@@ -15,6 +15,10 @@ namespace report {
 // and is on every installation (fonts-dejavu-core), so the output looks the
 // same everywhere.
 QFont font(const TextStyle& style);
+
+// A4 in the report's orientation without device margins: the report keeps
+// its own, drawn from the paper's corner.
+QPageLayout a4Layout(const PageSetup& setup);
 
 // Draws one page (0-based) with the painter's origin at the paper's top-left
 // corner. The one drawing routine behind PDF, printer, preview and images:
@@ -26,11 +30,6 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex);
 // appears under its name only when complete. On failure returns false and
 // sets `error` to a message for the user.
 bool writePdf(const Document& document, const QString& path, QString* error = nullptr);
-
-// Sends the document to the printer on A4, drawn from the paper's corner;
-// only the pages in the printer's page ranges when it has any (the print
-// dialog's "Páginas de … a …"). False when the printer cannot start.
-bool print(const Document& document, QPrinter& printer);
 
 // One page as a picture on white paper at `dpi` dots per inch.
 QImage pageImage(const Document& document, int pageIndex, double dpi);

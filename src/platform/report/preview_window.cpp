@@ -2,6 +2,7 @@
 
 #include "platform/report/messages.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/printing.h"
 
 #include <QAction>
 #include <QFileDialog>

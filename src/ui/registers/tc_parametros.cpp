@@ -2,6 +2,7 @@
 #include "ui/widgets/message_titles.h"
 
 #include "garage_import/messages.h"
+#include "gps_import/gps_settings.h"
 #include "platform/core/feedback.h"
 #include "platform/db/database.h"
 #include "registers/messages.h"
@@ -260,7 +261,7 @@ QWidget* Tc_parametros::buildGps()
     auto* server = new QGroupBox(u" Servidor GPS "_s, page);
     auto* f = new QFormLayout(server);
     m_gpsEmp = list(server, u"gps_emp"_s, {u"<não possui gps>"_s, u"Conecta"_s, u"M2M"_s, u"Tecmic"_s});
-    m_gpsPro = list(server, u"gps_pro"_s, registers::gpsProtocols());
+    m_gpsPro = list(server, u"gps_pro"_s, gps::protocols());
     m_gpsSer = ui::fields::text(server, u"gps_ser"_s, 20);
     m_gpsPor = ui::fields::digits(server, u"gps_por"_s, 4);
     m_gpsBan = ui::fields::text(server, u"gps_ban"_s, 50);
@@ -270,7 +271,7 @@ QWidget* Tc_parametros::buildGps()
     m_gpsSen->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s);
     m_gpsSen->setEchoMode(QLineEdit::Password);
     connect(m_gpsSen, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
-    m_gpsFor = list(server, u"gps_for"_s, registers::gpsDateFormats());
+    m_gpsFor = list(server, u"gps_for"_s, gps::dateFormats());
     f->addRow(u"Empresa:"_s, m_gpsEmp);
     f->addRow(u"Protocolo:"_s, m_gpsPro);
     f->addRow(u"Nome/Endereço do Servidor:"_s, m_gpsSer);
@@ -486,9 +487,9 @@ void Tc_parametros::AlterarClick()
         p.save(m_db);
     } catch (const db::Error& e) {
         // Nothing was kept; the screen stays as typed.
-        QString text = registers::withoutPassword(e.text(), p.gps.password);
+        QString text = gps::withoutPassword(e.text(), p.gps.password);
         if (m_stored)
-            text = registers::withoutPassword(text, m_stored->gps.password);
+            text = gps::withoutPassword(text, m_stored->gps.password);
         QMessageBox::critical(this, kTitle, text);
         return;
     }
@@ -498,9 +499,9 @@ void Tc_parametros::AlterarClick()
 
 void Tc_parametros::TestarClick()
 {
-    const registers::GpsSettings gps = onScreen().gps;
+    const gps::GpsSettings settings = onScreen().gps;
     if (m_stored) {
-        if (const auto refusal = registers::gpsTestRefusal(m_stored->gps, gps.server, m_passwordTyped)) {
+        if (const auto refusal = gps::testRefusal(m_stored->gps, settings.server, m_passwordTyped)) {
             QMessageBox::warning(this, kTitle, *refusal);
             m_pages->setCurrentIndex(1);
             m_gpsSen->setFocus();
@@ -511,7 +512,7 @@ void Tc_parametros::TestarClick()
     BoxFeedback feedback(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        registers::testGpsConnection(gps, feedback);
+        gps::testConnection(settings, feedback);
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
         QMessageBox::critical(this, kTitle, e.text());

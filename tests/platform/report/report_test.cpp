@@ -1,5 +1,6 @@
 #include "platform/report/document.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/printing.h"
 #include "platform/report/standard_header.h"
 #include "platform/report/text_output.h"
 

@@ -1,6 +1,6 @@
 // Generated garage files read back with the import's own reader and finder,
 // and the registers that make sense of them, on each database.
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 
 #include "garage_import/garage_file.h"
 #include "garage_import/garage_finder.h"
@@ -21,6 +21,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace demo;
 using namespace garage;
 using testing_support::DatabaseTest;
 using testing_support::InitializedDatabaseTest;
@@ -452,7 +453,8 @@ TEST_P(GeneratorRegisters, RegistersCoverTheFilesAndWritingTwiceAddsNothing)
     const QList<ReadFile> files = readBack(summary);
 
     const RegisterSummary first = GarageGenerator().writeRegisters(database(), options);
-    const QStringList tables = {u"EMPRESAS_TRANSPORTE"_s, u"APLICACOES"_s, u"LINHAS"_s, u"MANCARRO"_s, u"FOLFUNCI"_s};
+    const QStringList tables = {u"EMPRESAS_TRANSPORTE"_s, u"APLICACOES"_s, u"MENSAGENS_VALIDADOR"_s, u"LINHAS"_s,
+                                u"MANCARCE"_s,           u"MANCARRO"_s,   u"FOLFUNCI"_s};
     ASSERT_EQ(first.tables.size(), tables.size());
     QMap<QString, qint64> rows;
     for (qsizetype i = 0; i < tables.size(); ++i) {
@@ -476,6 +478,21 @@ TEST_P(GeneratorRegisters, RegistersCoverTheFilesAndWritingTwiceAddsNothing)
     const QString integration = company.text(u"ET_INT"_s);
     EXPECT_EQ(integration.size(), 3);
 
+    // Every line has its 24 hourly bands, their quantities adding up to the day totals.
+    auto bands = database().prepare(
+        u"SELECT L_CODM, L_DU1_TOT, L_DO2_TOT, COUNT(*) AS N, SUM(LF_Q_DU1) AS DU1, SUM(LF_Q_DO2) AS DO2 "
+        u"FROM LINHAS INNER JOIN LINHAS_FAIXAS ON LF_CODM = L_CODM GROUP BY L_CODM, L_DU1_TOT, L_DO2_TOT"_s);
+    bands.exec();
+    int linesWithBands = 0;
+    while (bands.next()) {
+        ++linesWithBands;
+        EXPECT_EQ(bands.integer(u"N"_s), 24);
+        EXPECT_EQ(bands.integer(u"DU1"_s), bands.integer(u"L_DU1_TOT"_s));
+        EXPECT_EQ(bands.integer(u"DO2"_s), bands.integer(u"L_DO2_TOT"_s));
+    }
+    EXPECT_EQ(linesWithBands, rows[u"LINHAS"_s]);
+
+    auto message = database().prepare(u"SELECT MV_DESC FROM MENSAGENS_VALIDADOR WHERE MV_COD = :c"_s);
     auto byMain = database().prepare(u"SELECT C_EMP, C_BIL2 FROM MANCARRO WHERE C_BIL = :v"_s);
     auto bySecond = database().prepare(u"SELECT C_BIL FROM MANCARRO WHERE C_BIL2 = :v"_s);
     auto line = database().prepare(u"SELECT L_TARIFA, L_EMP FROM LINHAS WHERE L_CODM = :l"_s);
@@ -547,6 +564,13 @@ TEST_P(GeneratorRegisters, RegistersCoverTheFilesAndWritingTwiceAddsNothing)
         for (const QString& code : crewCodes) {
             crew.bind(u":emp"_s, integration).bind(u":det"_s, code.right(6)).exec();
             EXPECT_TRUE(crew.next()) << "crew " << code.toStdString();
+        }
+
+        // The rejected-card listing joins each rejection to its message.
+        for (const RejectedRecord& r : recordsOf<RejectedRecord>(f)) {
+            message.bind(u":c"_s, r.rejectionCode.toInt()).exec();
+            ASSERT_TRUE(message.next()) << "rejection " << r.rejectionCode.toStdString();
+            EXPECT_FALSE(message.text(u"MV_DESC"_s).isEmpty());
         }
 
         QSet<QString> applications;

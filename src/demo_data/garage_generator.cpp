@@ -1,8 +1,13 @@
-#include "garage_import/garage_generator.h"
+#include "demo_data/garage_generator.h"
 
 #include "platform/db/database.h"
 #include "platform/db/money.h"
-#include "platform/db/query.h"
+#include "registers/applications.h"
+#include "registers/bodies.h"
+#include "registers/code_tables.h"
+#include "registers/employees.h"
+#include "registers/lines.h"
+#include "registers/vehicles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <random>
 
 using namespace Qt::StringLiterals;
 
-namespace garage {
+namespace demo {
 
 qint64 GenerationSummary::records() const
 {
@@ -68,7 +74,7 @@ enum Stream : quint64 { FleetStream = 1, RosterStream, PlanStream, MainStream, S
 // ---------------------------------------------------------------------------
 // Registers the files refer to.
 
-struct LineSpec {
+struct DemoLine {
     int code;
     const char16_t* description;
     char type;            // "M" municipal, "I" intermunicipal
@@ -81,7 +87,7 @@ struct LineSpec {
     int offer;
 };
 
-const LineSpec kLines[] = {
+const DemoLine kLines[] = {
     {101, u"Terminal Central / Jardim América", 'M', 'A', 450, "14.20", "13.80", 50, 5200, 14},
     {102, u"Terminal Central / Vila Nova Esperança", 'M', 'A', 450, "16.50", "16.10", 55, 4800, 12},
     {215, u"Rodoviária / Campus Universitário", 'M', 'B', 425, "11.30", "11.90", 45, 6100, 16},
@@ -100,14 +106,14 @@ constexpr int kCommonLines = kLineCount - 1;   // the executive line is only a s
 // fare list). 0400 is the transit voucher, debited at the fare; 0592 and 0594
 // are voucher integrations at half and a quarter of the fare, which the
 // issuer reimburses, hence vouchers too. From 0600 on, free passes.
-struct ApplicationSpec {
+struct DemoApplication {
     int code;
     const char16_t* description;
     bool gratuity;
     bool voucher;
 };
 
-const ApplicationSpec kApplications[] = {
+const DemoApplication kApplications[] = {
     {100, u"Pagante em Espécie", false, false},
     {400, u"Vale-Transporte", false, true},
     {499, u"Cartão Comum", false, false},
@@ -121,13 +127,13 @@ const ApplicationSpec kApplications[] = {
     {620, u"Rodoviário", true, false},
 };
 
-struct CompanySpec {
+struct DemoCompany {
     int code;
     const char16_t* name;
     const char16_t* cardName;
 };
 
-const CompanySpec kCompanies[] = {
+const DemoCompany kCompanies[] = {
     {1, u"Viação Cidade Verde Ltda", u"CIDADE VERDE"},
     {2, u"Expresso Serra Azul S.A.", u"SERRA AZUL"},
 };
@@ -138,10 +144,21 @@ QString integrationCode(int company)
     return u"1"_s + QString::number(company % 100).rightJustified(2, u'0');
 }
 
-// Validator messages a rejected card carries: invalid card, no balance,
-// blocked card, repeated use within the blocking time, expired card, outside
-// the allowed hours.
-const char* const kRejectionCodes[] = {"00001", "00005", "00007", "00011", "00014", "00021"};
+// Validator messages a rejected card carries. The rejected-card listing
+// shows only rejections whose code has a message.
+struct DemoMessage {
+    int code;
+    const char16_t* description;
+};
+
+const DemoMessage kRejections[] = {
+    {1, u"Cartão inválido"},
+    {5, u"Saldo insuficiente"},
+    {7, u"Cartão bloqueado"},
+    {11, u"Uso repetido no tempo de bloqueio"},
+    {14, u"Cartão vencido"},
+    {21, u"Fora do horário permitido"},
+};
 
 const char16_t* const kFirstNames[] = {
     u"João", u"Maria", u"José", u"Ana", u"Antônio", u"Francisca", u"Carlos", u"Paulo", u"Pedro", u"Lucas",
@@ -371,7 +388,7 @@ struct DayPlan {
 };
 
 // Peaks are slower.
-int tripSeconds(const LineSpec& line, int start)
+int tripSeconds(const DemoLine& line, int start)
 {
     const int hour = (start / 3600) % 24;
     int percent = 100;
@@ -403,7 +420,7 @@ DayPlan planDay(const Vehicle& v, QDate date, quint64 seed, const int crew[2][2]
     int shift = 0;
     bool outbound = true;
     for (;;) {
-        const LineSpec& line = kLines[p.shifts[shift].line];
+        const DemoLine& line = kLines[p.shifts[shift].line];
         const int length = tripSeconds(line, t) + rng.between(-240, 300);
         if (!p.trips.isEmpty() && t + length > serviceEnd) {
             // A late vehicle runs its last trip past midnight whatever the draw.
@@ -737,7 +754,7 @@ private:
             .put(18, card)
             .put(51, application)
             .put(55, subCode)
-            .put(58, kRejectionCodes[m_rng.below(int(std::size(kRejectionCodes)))]);
+            .put(58, digits(kRejections[m_rng.below(int(std::size(kRejections)))].code, 5));
         add(t, r.bytes());
     }
 
@@ -1078,21 +1095,22 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // ---------------------------------------------------------------------------
-// Registers.
+// Registers, written as their screens write them.
 
-class RegisterWriter {
+const QString kBody = u"001"_s;
+
+class RegisterCounter {
 public:
-    // Inserts the row unless its key exists.
-    void insert(const QString& table, db::Query& q)
+    // Inserts the row through `insert` unless `exists` finds its key.
+    void add(const QString& table, bool exists, const std::function<void()>& insert)
     {
-        const db::TryResult r = q.tryExec();
         RegisterCount& c = count(table);
-        if (r.ok)
-            ++c.inserted;
-        else if (r.duplicateKey)
+        if (exists) {
             ++c.existing;
-        else
-            throw db::Error(r.error, q.sql());
+            return;
+        }
+        insert();
+        ++c.inserted;
     }
 
     RegisterSummary summary;
@@ -1108,6 +1126,33 @@ private:
         return summary.tables.last().second;
     }
 };
+
+// The day totals spread over the hours as the passengers come.
+registers::BandGrids bandsOf(const registers::DayTotals& totals)
+{
+    registers::BandGrids grids;
+    double weights[registers::kBandRows];
+    double sum = 0;
+    for (int r = 0; r < registers::kBandRows; ++r) {
+        // The buses run from five to past midnight.
+        weights[r] = r >= 5 || r == 0 ? demand(r * 3600 + 1800) : 0;
+        sum += weights[r];
+    }
+    for (int c = 0; c < registers::kBandColumns; ++c) {
+        qint64 given = 0;
+        for (int r = 0; r < registers::kBandRows; ++r) {
+            if (weights[r] == 0)
+                continue;
+            const qint64 q = qint64(double(totals[c]) * weights[r] / sum);
+            grids.quantities[r][c] = q;
+            given += q;
+        }
+        // The morning peak takes what rounding left over.
+        *grids.quantities[7][c] += totals[c] - given;
+    }
+    grids.derive(registers::TargetMode::Quantities, totals);
+    return grids;
+}
 
 } // namespace
 
@@ -1181,135 +1226,111 @@ RegisterSummary GarageGenerator::writeRegisters(db::Database& database, const Ge
         throw db::Error(problem);
     const Fleet fleet = buildFleet(o);
     const QString integration = integrationCode(o.companyCode.toInt());
-    RegisterWriter w;
+    RegisterCounter w;
     db::Transaction transaction(database);
 
     QList<int> companies = {1, 2};
     if (!companies.contains(o.companyCode.toInt()))
         companies.append(o.companyCode.toInt());
-    auto company = database.prepare(
-        u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_DESC2, ET_CHAVE, ET_INT) "
-        u"VALUES (:cod, :perm, :desc1, :desc2, :chave, :int)"_s);
     for (int code : companies) {
-        QString name = u"Transportes Urbanos %1"_s.arg(code, 3, 10, QChar(u'0'));
-        QString cardName = u"TRANSP URBANOS"_s;
-        for (const CompanySpec& c : kCompanies) {
-            if (c.code == code) {
-                name = QString::fromUtf16(c.name);
-                cardName = QString::fromUtf16(c.cardName);
+        registers::TransportCompany c;
+        c.code = code;
+        c.permission = 100 + code;
+        c.name = u"Transportes Urbanos %1"_s.arg(code, 3, 10, QChar(u'0'));
+        c.cardName = u"TRANSP URBANOS"_s;
+        c.integration = integrationCode(code);
+        for (const DemoCompany& known : kCompanies) {
+            if (known.code == code) {
+                c.name = QString::fromUtf16(known.name);
+                c.cardName = QString::fromUtf16(known.cardName);
             }
         }
-        company.bind(u":cod"_s, code)
-            .bind(u":perm"_s, 100 + code)
-            .bind(u":desc1"_s, name)
-            .bind(u":desc2"_s, cardName)
-            .bind(u":chave"_s, QString())
-            .bind(u":int"_s, integrationCode(code));
-        w.insert(u"EMPRESAS_TRANSPORTE"_s, company);
+        w.add(u"EMPRESAS_TRANSPORTE"_s, registers::codeExists(database, registers::CodeTable::TransportCompanies, code),
+              [&] { registers::insertCompany(database, c); });
     }
 
-    auto application = database.prepare(
-        u"INSERT INTO APLICACOES (A_COD, A_DESC, A_GRAT, A_VT) VALUES (:cod, :desc, :grat, :vt)"_s);
-    for (const ApplicationSpec& a : kApplications) {
-        application.bind(u":cod"_s, a.code)
-            .bind(u":desc"_s, QString::fromUtf16(a.description))
-            .bind(u":grat"_s, a.gratuity ? u"S"_s : u"N"_s)
-            .bind(u":vt"_s, a.voucher ? u"S"_s : u"N"_s);
-        w.insert(u"APLICACOES"_s, application);
+    registers::Applications applications(database);
+    for (const DemoApplication& a : kApplications) {
+        registers::Application row;
+        row.code = a.code;
+        row.description = QString::fromUtf16(a.description);
+        row.gratuity = a.gratuity;
+        row.voucher = a.voucher;
+        w.add(u"APLICACOES"_s, applications.find(a.code).has_value(), [&] { applications.insert(row); });
     }
 
-    auto line = database.prepare(
-        u"INSERT INTO LINHAS (L_CODM, L_CODD, L_DESC1, L_DESC2, L_TIPO, L_DU1_TOT, L_DU2_TOT, L_SA1_TOT, "
-        u"L_SA2_TOT, L_DO1_TOT, L_DO2_TOT, L_GRUPO, L_KMI, L_KMV, L_OFE, L_WPLEX, LP_DUT, LP_SAB, LP_DOM, LP_FER, "
-        u"L_TIPO1, L_TIPO2, L_TIPO3, L_TIPO4, L_TIPO5, L_VIA_MIN, L_TARIFA, L_IND_REN, L_IND_GRA, L_EMP) "
-        u"VALUES (:codm, :codd, :desc1, :desc2, :tipo, :du1, :du2, :sa1, :sa2, :do1, :do2, :grupo, :kmi, :kmv, "
-        u":ofe, :wplex, :dut, :sab, :dom, :fer, :t1, :t2, :t3, :t4, :t5, :via, :tarifa, :ren, :gra, :emp)"_s);
+    for (const DemoMessage& m : kRejections) {
+        w.add(u"MENSAGENS_VALIDADOR"_s, registers::codeExists(database, registers::CodeTable::ValidatorMessages, m.code),
+              [&] {
+                  registers::insertCode(database, registers::CodeTable::ValidatorMessages, m.code,
+                                        QString::fromUtf16(m.description));
+              });
+    }
+
+    registers::Lines lines(database);
     for (int index : fleet.lines) {
-        const LineSpec& l = kLines[index];
+        const DemoLine& l = kLines[index];
         const bool executive = l.type == 'I';
-        line.bind(u":codm"_s, l.code)
-            .bind(u":codd"_s, l.code)
-            .bind(u":desc1"_s, QString::fromUtf16(l.description))
-            .bind(u":desc2"_s, QString::number(l.code))
-            .bind(u":tipo"_s, QString(QLatin1Char(l.type)))
-            .bind(u":du1"_s, l.weekdayOut)
-            .bind(u":du2"_s, l.weekdayOut * 95 / 100)
-            .bind(u":sa1"_s, l.weekdayOut * 60 / 100)
-            .bind(u":sa2"_s, l.weekdayOut * 57 / 100)
-            .bind(u":do1"_s, l.weekdayOut * 35 / 100)
-            .bind(u":do2"_s, l.weekdayOut * 33 / 100)
-            .bind(u":grupo"_s, QString(QLatin1Char(l.group)))
-            .bind(u":kmi"_s, *db::Money::parse(QString::fromLatin1(l.kmOut)))
-            .bind(u":kmv"_s, *db::Money::parse(QString::fromLatin1(l.kmBack)))
-            .bind(u":ofe"_s, l.offer)
-            .bind(u":wplex"_s, u"L%1"_s.arg(l.code, 4, 10, QChar(u'0')))
-            .bind(u":dut"_s, QString())
-            .bind(u":sab"_s, QString())
-            .bind(u":dom"_s, QString())
-            .bind(u":fer"_s, QString())
-            .bind(u":t1"_s, executive ? u"N"_s : u"S"_s)
-            .bind(u":t2"_s, u"S"_s)
-            .bind(u":t3"_s, executive ? u"N"_s : u"S"_s)
-            .bind(u":t4"_s, u"N"_s)
-            .bind(u":t5"_s, executive ? u"S"_s : u"N"_s)
-            .bind(u":via"_s, QString::number(l.minutes / 60).rightJustified(2, u'0') + u':'
-                                 + QString::number(l.minutes % 60).rightJustified(2, u'0'))
-            .bind(u":tarifa"_s, db::Money::fromCents(l.fareCents))
-            .bind(u":ren"_s, db::Money())
-            .bind(u":gra"_s, 0)
-            .bind(u":emp"_s, o.companyCode);
-        w.insert(u"LINHAS"_s, line);
+        registers::Line row;
+        row.code = l.code;
+        row.description = QString::fromUtf16(l.description);
+        row.officialNumber = QString::number(l.code);
+        row.intermunicipal = executive;
+        row.dayTotals = {l.weekdayOut,
+                         l.weekdayOut * 95 / 100,
+                         l.weekdayOut * 60 / 100,
+                         l.weekdayOut * 57 / 100,
+                         l.weekdayOut * 35 / 100,
+                         l.weekdayOut * 33 / 100};
+        row.group = QString(QLatin1Char(l.group));
+        row.kmOutbound = *db::Money::parse(QString::fromLatin1(l.kmOut));
+        row.kmReturn = *db::Money::parse(QString::fromLatin1(l.kmBack));
+        row.offer = l.offer;
+        row.planningCode = u"L%1"_s.arg(l.code, 4, 10, QChar(u'0'));
+        row.models = {!executive, true, !executive, false, executive};
+        row.tripTime = QString::number(l.minutes / 60).rightJustified(2, u'0') + u':'
+            + QString::number(l.minutes % 60).rightJustified(2, u'0');
+        row.fare = db::Money::fromCents(l.fareCents);
+        row.company = o.companyCode;
+        w.add(u"LINHAS"_s, lines.find(l.code).has_value(), [&] { lines.insert(row, bandsOf(row.dayTotals)); });
     }
 
-    // The constants are those the vehicle register writes.
-    auto vehicle = database.prepare(
-        u"INSERT INTO MANCARRO (C_EMP, C_COD, C_PLA, C_CON, C_LOT, C_CMA, C_CNU, C_CFO, C_AMA, C_AFO, C_MFE, "
-        u"C_MTR, C_BIL, C_BIL2, C_GPS, C_TFO, C_TFO2, C_COR) "
-        u"VALUES (:emp, :cod, :pla, :con, :lot, :cma, :cnu, :cfo, :ama, :afo, :mfe, :mtr, :bil, :bil2, :gps, "
-        u":tfo, :tfo2, :cor)"_s);
+    // Every bus has the one body; the vehicle register lists only vehicles
+    // whose body it finds.
+    registers::Bodies bodies(database);
+    const registers::Body body{kBody, u"Carroceria Urbana"_s, u"Padrão 2 portas"_s, 36, db::Money::fromInteger(21)};
+    w.add(u"MANCARCE"_s, bodies.find(kBody).has_value(), [&] { bodies.insert(body); });
+
+    registers::Vehicles vehicles(database, integration);
     for (const Vehicle& v : fleet.vehicles) {
         const bool executive = kLines[v.lines[1]].type == 'I';
-        vehicle.bind(u":emp"_s, integration)
-            .bind(u":cod"_s, v.fleetNumber)
-            .bind(u":pla"_s, v.plate)
-            .bind(u":con"_s, u"A"_s)
-            .bind(u":lot"_s, 0)
-            .bind(u":cma"_s, u"001"_s)
-            .bind(u":cnu"_s, v.chassis)
-            .bind(u":cfo"_s, u" -    "_s)
-            .bind(u":ama"_s, u"001"_s)
-            .bind(u":afo"_s, u" -    "_s)
-            .bind(u":mfe"_s, u"001"_s)
-            .bind(u":mtr"_s, u"001"_s)
-            .bind(u":bil"_s, v.ticketing)
-            .bind(u":bil2"_s, v.secondTicketing)
-            .bind(u":gps"_s, 0)
-            .bind(u":tfo"_s, executive ? 0 : 1)
-            .bind(u":tfo2"_s, executive ? 4 : v.model)
-            .bind(u":cor"_s, v.colour);
-        w.insert(u"MANCARRO"_s, vehicle);
+        registers::Vehicle row;
+        row.code = v.fleetNumber;
+        row.plate = v.plate;
+        row.condition = u'A';
+        row.chassis = v.chassis;
+        row.body = kBody;
+        row.ticketing = v.ticketing;
+        row.secondTurnstile = v.secondTicketing;
+        row.type = executive ? 0 : 1;
+        row.model = executive ? 4 : v.model;
+        row.colour = v.colour;
+        w.add(u"MANCARRO"_s, vehicles.find(v.fleetNumber).has_value(), [&] { vehicles.insert(row); });
     }
 
-    // As the employee register writes them: the crew code is the registration.
-    auto employee = database.prepare(
-        u"INSERT INTO FOLFUNCI (FP_EMP, FP_COD, FP_NOM, FP_CON, FP_CCU, FP_CBO, FP_FUN, FP_DET, FP_CARTAO, FP_PIS) "
-        u"VALUES (:emp, :cod, :nom, :con, :ccu, :cbo, :fun, :det, :cartao, :pis)"_s);
+    // The crew code is the registration, as the employee register writes it.
+    registers::Employees employees(database, integration);
     for (const Employee& e : fleet.employees) {
-        employee.bind(u":emp"_s, integration)
-            .bind(u":cod"_s, e.code)
-            .bind(u":nom"_s, e.name)
-            .bind(u":con"_s, u"00"_s)
-            .bind(u":ccu"_s, u"1000000"_s)
-            .bind(u":cbo"_s, u"000000"_s)
-            .bind(u":fun"_s, u"001"_s)
-            .bind(u":det"_s, e.code)
-            .bind(u":cartao"_s, cardText(e.card))
-            .bind(u":pis"_s, e.pis);
-        w.insert(u"FOLFUNCI"_s, employee);
+        registers::Employee row;
+        row.code = e.code;
+        row.name = e.name;
+        row.card = cardText(e.card);
+        row.pis = e.pis;
+        w.add(u"FOLFUNCI"_s, employees.find(e.code).has_value(), [&] { employees.insert(row); });
     }
 
     transaction.commit();
     return w.summary;
 }
 
-} // namespace garage
+} // namespace demo

@@ -13,7 +13,7 @@ namespace db { class Database; }
 // collection program leaves them on disk, and the registers the import needs
 // to make sense of them. Everything follows from the seed; the clock is never
 // read, so the same options always give the same bytes.
-namespace garage {
+namespace demo {
 
 struct GeneratorOptions {
     QString folder;
@@ -68,10 +68,11 @@ public:
     // same names are replaced.
     GenerationSummary generate(const GeneratorOptions& options) const;
 
-    // Companies, applications, the lines the fleet runs, the vehicles and the
-    // employees, each row only when its key is not there yet. One
-    // transaction; throws db::Error on any failure other than an existing key.
+    // Companies, applications, the validator messages the rejected cards
+    // carry, the lines the fleet runs (with their hourly bands), the
+    // vehicles and the employees, through the registers, each row only when
+    // its key is not there yet. One transaction; throws db::Error.
     RegisterSummary writeRegisters(db::Database& database, const GeneratorOptions& options) const;
 };
 
-} // namespace garage
+} // namespace demo
