@@ -21,6 +21,8 @@ using namespace Qt::StringLiterals;
 using namespace garage;
 using demo::GarageGenerator;
 using demo::GeneratorOptions;
+using demo::GenerationSummary;
+using demo::GeneratedFile;
 using namespace garage_test;
 using testing_support::InitializedDatabaseTest;
 
