@@ -140,7 +140,8 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
     };
 
     try {
-        while (!file.atEnd()) {
+        // A stop is taken between lines: each line's write is committed.
+        while (!file.atEnd() && !feedback.stopRequested()) {
             const EmployeeLine e = EmployeeLine::parse(decoded(file.readLine()));
             ++result.counters.read;
             feedback.progress(result.counters.read, std::max(total, result.counters.read));
@@ -185,6 +186,8 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
     }
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
+    if (!file.atEnd())
+        return result;   // stopped
 
     result.finished = true;
     feedback.message(msg::endOfProcessing.toString());

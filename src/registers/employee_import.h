@@ -63,8 +63,9 @@ public:
 
     // Messages ("Erro contando registros do arquivo …", the error that ends
     // the run, "Fim do Processamento") through feedback.message; progress by
-    // line; `counted` after every line. Each write is committed on its own,
-    // so a database error leaves the employees written before it.
+    // line; `counted` after every line; a stop request is taken between
+    // lines. Each write is committed on its own, so a database error or a
+    // stop leaves the employees written before it.
     Result run(core::Feedback& feedback, const std::function<void(const EmployeeCounters&)>& counted = {});
 
 private:

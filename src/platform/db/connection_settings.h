@@ -16,6 +16,9 @@ struct ConnectionSettings {
     QString database;   // database name, or file path for SQLite and Firebird
     QString user;
     QString password;
+    // SQLite: how long a statement waits for another connection's lock
+    // before it fails. Not read from the configuration.
+    int busyTimeoutMs = 15000;
 };
 
 struct DriverChoice {

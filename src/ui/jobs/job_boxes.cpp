@@ -1,0 +1,45 @@
+#include "ui/jobs/job_boxes.h"
+
+#include "platform/core/job_thread.h"
+#include "ui/widgets/message_titles.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace ui {
+
+JobBoxes::JobBoxes(QWidget* owner, Show show) : QObject(owner), m_owner(owner), m_show(std::move(show))
+{
+    if (!m_show)
+        m_show = [this](const QString& text) { QMessageBox::warning(m_owner, kTitle, text); };
+}
+
+void JobBoxes::follow(core::JobThread* job)
+{
+    m_job = job;
+    connect(job, &core::JobThread::messageRequested, this, &JobBoxes::message);
+    connect(job, &core::JobThread::questionAsked, this, &JobBoxes::question);
+}
+
+void JobBoxes::message(const QString& text)
+{
+    m_pending.append(text);
+    if (m_showing)
+        return;   // the box up now shows it next
+    m_showing = true;
+    while (!m_pending.isEmpty())
+        m_show(m_pending.takeFirst());
+    m_showing = false;
+}
+
+void JobBoxes::question(const QString& text)
+{
+    core::JobThread* job = m_job;
+    if (!job || job->stopWasRequested())
+        return;   // it takes "no" by itself
+    const bool yes = QMessageBox::question(m_owner, kTitle, text) == QMessageBox::Yes;
+    if (m_job)
+        m_job->answer(yes);
+}
+
+} // namespace ui
