@@ -4,6 +4,7 @@
 #include "ui/widgets/message_titles.h"
 
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QWidget>
 
 namespace ui {
@@ -40,6 +41,24 @@ void JobBoxes::question(const QString& text)
     const bool yes = QMessageBox::question(m_owner, kTitle, text) == QMessageBox::Yes;
     if (m_job)
         m_job->answer(yes);
+}
+
+void followProgress(core::JobThread* job, QProgressBar* bar)
+{
+    QObject::connect(job, &core::JobThread::progressed, bar, [bar](int value, int maximum) {
+        bar->setMaximum(std::max(maximum, 1));
+        bar->setValue(value);
+    });
+}
+
+QString release(std::unique_ptr<core::JobThread>& job)
+{
+    if (!job)
+        return {};
+    job->wait();
+    const QString failure = job->failure();
+    job.reset();
+    return failure;
 }
 
 } // namespace ui

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QProgressBar;
 class QWidget;
 namespace core { class JobThread; }
 
@@ -34,5 +36,12 @@ private:
     QStringList m_pending;
     bool m_showing = false;
 };
+
+// The job's progress on a bar (a maximum of 0 shows as 1).
+void followProgress(core::JobThread* job, QProgressBar* bar);
+
+// Once the job has ended: waits for its thread, lets it go and gives what
+// ended it by an exception (empty when it returned).
+QString release(std::unique_ptr<core::JobThread>& job);
 
 } // namespace ui

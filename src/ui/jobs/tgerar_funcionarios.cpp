@@ -266,10 +266,7 @@ void Tgerar_funcionarios::ProcessarClick()
                 this, [this, c] { showCounters(c.read, c.updated, c.inserted); }, Qt::QueuedConnection);
         });
     });
-    connect(m_job.get(), &core::JobThread::progressed, this, [this](int value, int maximum) {
-        m_progress->setMaximum(std::max(maximum, 1));
-        m_progress->setValue(value);
-    });
+    ui::followProgress(m_job.get(), m_progress);
     m_boxes->follow(m_job.get());
     connect(m_job.get(), &QThread::finished, this, &Tgerar_funcionarios::runEnded);
     m_job->start();
@@ -279,9 +276,7 @@ void Tgerar_funcionarios::runEnded()
 {
     if (!m_job)
         return;
-    m_job->wait();
-    const QString failure = m_job->failure();
-    m_job.reset();
+    const QString failure = ui::release(m_job);
     setRunning(false);
     if (!failure.isEmpty())
         QMessageBox::critical(this, kTitle, failure);

@@ -737,10 +737,7 @@ void Tgerar_proc2::processarClick()
     // take the last ones before it lets the run go.
     connect(job, &core::JobThread::errorLineChanged, this, [this](const QString& text) { m_erro->setText(text); });
     connect(job, &core::JobThread::logged, this, [this](const QString& line) { m_log->appendPlainText(line); });
-    connect(job, &core::JobThread::progressed, this, [this](int value, int maximum) {
-        m_barra->setMaximum(std::max(maximum, 1));
-        m_barra->setValue(value);
-    });
+    ui::followProgress(job, m_barra);
     m_boxes->follow(job);
     // The inputs come back only when the thread has really ended.
     connect(job, &QThread::finished, this, &Tgerar_proc2::runEnded);
@@ -751,9 +748,7 @@ void Tgerar_proc2::runEnded()
 {
     if (!m_job)
         return;
-    m_job->wait();
-    const QString failure = m_job->failure();
-    m_job.reset();
+    const QString failure = ui::release(m_job);
     const garage::RunResult result = m_runResult ? *m_runResult : garage::RunResult();
     m_runResult.reset();
     if (!failure.isEmpty()) {

@@ -154,9 +154,7 @@ void Tcheck_tables::verificationEnded(const schema::VerificationResult& result)
 {
     if (!m_job)
         return;
-    m_job->wait();
-    const QString failure = m_job->failure();
-    m_job.reset();
+    const QString failure = ui::release(m_job);
     m_result = result;
     if (!failure.isEmpty()) {
         m_status->clearMessage();
