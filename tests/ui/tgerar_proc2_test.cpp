@@ -379,6 +379,43 @@ TEST_P(Proc2ImportScreen, PararEndsTheRunAfterTheFileInHand)
     EXPECT_EQ(button(u"Parar"_s)->text(), u"Fim"_s);
 }
 
+TEST_P(Proc2ImportScreen, ClosingDuringARunStopsItAfterTheFileInHandAndWaits)
+{
+    const garage::GenerationSummary generated = generate(3);
+    ASSERT_GT(generated.files.size(), 2);
+    open();
+    setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
+    // The first file waits for the database until the screen is closed.
+    db::Database holder(settings());
+    holder.open();
+    holder.begin();
+    bool closed = false;
+    bool runningAfterClose = true;
+    whileRunning([&] {
+        if (closed || child<QLabel>(u"status"_s)->text().isEmpty())
+            return;
+        closed = true;
+        holder.rollback();
+        m_screen->reject();   // returns once the worker has ended
+        runningAfterClose = m_screen->running();
+    });
+
+    process();
+
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(runningAfterClose);
+    EXPECT_FALSE(m_screen->isVisible());
+    EXPECT_FALSE(m_screen->finished());   // closing the final panel is "Fim"
+    const garage::RunResult& result = m_screen->lastResult();
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.filesRead, 1);
+    EXPECT_EQ(count(u"PROTXT"_s), 1);
+    // Opened again, it takes a new run.
+    m_screen->show();
+    for (const QString& name : kInputs)
+        EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name.toStdString();
+}
+
 TEST_P(Proc2ImportScreen, AReadingActionNeedsAChosenFile)
 {
     open();
