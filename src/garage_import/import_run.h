@@ -108,8 +108,8 @@ struct RunResult {
 // Reports through Feedback: panel captions, the path of the file in hand
 // and the final panel lines through status(); progress(ordinal, count)
 // before and after each file; stopRequested() between files. The screen
-// keeps "Parar" hidden until "Processando..." and pumps events in status()
-// and progress().
+// runs it on a worker thread with a connection of its own and keeps
+// "Parar" hidden until "Processando...".
 //
 // A file's registry row is written first in its transaction: a second run
 // of the same files waits there and then finds the file imported (one line
