@@ -157,6 +157,22 @@ protected:
         EXPECT_FALSE(m_screen->running()) << "the run did not end";
     }
 
+    // Three vehicles' files and the screen ready to run them, with another
+    // connection holding the database (it lets go with rollback()): the
+    // first file waits for it, so the run is in hand when the test acts.
+    std::unique_ptr<db::Database> openHeldRun()
+    {
+        const garage::GenerationSummary generated = generate(3);
+        if (generated.files.size() <= 2)
+            return nullptr;
+        open();
+        setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
+        auto holder = std::make_unique<db::Database>(settings());
+        holder->open();
+        holder->begin();
+        return holder;
+    }
+
     // Calls `check` from the window's event loop while the run goes on.
     void whileRunning(std::function<void()> check)
     {
@@ -349,20 +365,15 @@ TEST_P(Proc2ImportScreen, ARunImportsTheTreeAndFimReleasesTheInputs)
 
 TEST_P(Proc2ImportScreen, PararEndsTheRunAfterTheFileInHand)
 {
-    const garage::GenerationSummary generated = generate(3);
-    ASSERT_GT(generated.files.size(), 2);
-    open();
-    setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
     // The first file waits for the database until "Parar" is pressed, so
     // the stop comes while it is in hand.
-    db::Database holder(settings());
-    holder.open();
-    holder.begin();
+    const std::unique_ptr<db::Database> holder = openHeldRun();
+    ASSERT_TRUE(holder);
     whileRunning([&] {
         auto* parar = button(u"Parar"_s);
         if (parar->isVisible() && parar->isEnabled() && !child<QLabel>(u"status"_s)->text().isEmpty()) {
             parar->click();
-            holder.rollback();
+            holder->rollback();
         }
     });
 
@@ -381,21 +392,16 @@ TEST_P(Proc2ImportScreen, PararEndsTheRunAfterTheFileInHand)
 
 TEST_P(Proc2ImportScreen, ClosingDuringARunStopsItAfterTheFileInHandAndWaits)
 {
-    const garage::GenerationSummary generated = generate(3);
-    ASSERT_GT(generated.files.size(), 2);
-    open();
-    setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
     // The first file waits for the database until the screen is closed.
-    db::Database holder(settings());
-    holder.open();
-    holder.begin();
+    const std::unique_ptr<db::Database> holder = openHeldRun();
+    ASSERT_TRUE(holder);
     bool closed = false;
     bool runningAfterClose = true;
     whileRunning([&] {
         if (closed || child<QLabel>(u"status"_s)->text().isEmpty())
             return;
         closed = true;
-        holder.rollback();
+        holder->rollback();
         m_screen->reject();   // returns once the worker has ended
         runningAfterClose = m_screen->running();
     });
