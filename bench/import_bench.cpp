@@ -274,13 +274,12 @@ garage::RunOptions runOptions(db::Database& database, const QString& folder, QDa
     if (parameters.tripsFromGps)
         throw std::runtime_error("P_GPS_EMP is not 0: kind 2 cannot be imported");
     session::Session session;
-    session.companyCode = u"001"_s;
     garage::DayWindow window;
     if (dayStart) {
         window.operatingDay = true;
         window.start = dayStart;
     }
-    garage::RunOptions run = garage::RunOptions::fromParameters(session, parameters, window);
+    garage::RunOptions run = garage::RunOptions::fromParameters(u"001"_s, session, parameters, window);
     run.action = garage::RunAction::WriteMovement;
     run.folder = folder;
     run.from = from;

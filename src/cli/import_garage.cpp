@@ -6,6 +6,7 @@
 #include "garage_import/garage_file.h"
 #include "platform/db/database.h"
 #include "session/session.h"
+#include "session/text_helpers.h"
 
 #include <QFileInfo>
 #include <QFile>
@@ -160,7 +161,8 @@ int importGarage(const ImportGarageOptions& options, session::Session& session, 
         }
     }
 
-    garage::RunOptions run = garage::RunOptions::fromParameters(session, parameters, window);
+    garage::RunOptions run = garage::RunOptions::fromParameters(
+        session::text::zeroFill(QString::number(options.company), 3), session, parameters, window);
     run.action = garage::RunAction::WriteMovement;
     run.folder = options.folder;
     run.from = options.from;
@@ -181,6 +183,9 @@ int importGarage(const ImportGarageOptions& options, session::Session& session, 
     CliFeedback::clearProgressBar();
     for (const QString& line : std::as_const(result.panel))
         out(line);
+    // A failure of the database itself rolled the file in hand back.
+    if (result.failed)
+        return Failed;
     // As a shell reports a run ended by Ctrl+C.
     return result.stopped ? Interrupted : Ok;
 }
@@ -219,7 +224,8 @@ int readGarage(const ReadGarageOptions& options, session::Session& session, db::
         err(e.text());
         return Failed;
     }
-    garage::RunOptions run = garage::RunOptions::fromParameters(session, parameters, garage::DayWindow{});
+    garage::RunOptions run =
+        garage::RunOptions::fromParameters(session.companyCode, session, parameters, garage::DayWindow{});
     run.action = options.action;
     run.file = options.file;
     // Without a period there is nothing before it to purge.

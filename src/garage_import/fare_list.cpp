@@ -13,7 +13,7 @@ FareList FareList::load(db::Database& database)
     QList<FareEntry> entries;
     // A transaction of its own: on Firebird a statement outside one keeps the
     // snapshot of its first run, and fares change between imports.
-    db::Transaction t(database);
+    db::Transaction t(database, db::Database::Intent::Read);
     {
         auto q = database.prepare(u"SELECT L_CODM, L_TARIFA, L_EMP FROM LINHAS"_s);
         q.exec();

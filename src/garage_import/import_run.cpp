@@ -5,6 +5,7 @@
 #include "garage_import/messages.h"
 #include "garage_import/movement_writer.h"
 #include "platform/core/feedback.h"
+#include "platform/db/bulk_write.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "session/session.h"
@@ -48,52 +49,6 @@ QString elapsedText(qint64 ms)
 {
     return db::ClockTime::fromSeconds(int(ms / 1000)).text();
 }
-
-// SQLite settings for the length of a run that writes movement. Each file
-// is a transaction that touches thousands of scattered index pages; with the
-// defaults every commit is checkpointed on its own (the same pages copied
-// into the database again and again) and a 2 MiB cache rereads them.
-// Measured on a 30-day database: about a third fewer bytes written, less
-// system time. Restored when the run ends.
-class SqliteRunSettings {
-public:
-    explicit SqliteRunSettings(db::Database& database) : m_db(database)
-    {
-        if (m_db.dialect() != db::Dialect::SQLite)
-            return;
-        m_cacheSize = read(u"cache_size"_s);
-        m_autoCheckpoint = read(u"wal_autocheckpoint"_s);
-        if (m_cacheSize && m_autoCheckpoint) {
-            m_db.tryExec(u"PRAGMA cache_size = -65536"_s);
-            m_db.tryExec(u"PRAGMA wal_autocheckpoint = 20000"_s);
-        }
-    }
-    ~SqliteRunSettings()
-    {
-        if (!m_cacheSize || !m_autoCheckpoint)
-            return;
-        m_db.tryExec(u"PRAGMA cache_size = %1"_s.arg(*m_cacheSize));
-        m_db.tryExec(u"PRAGMA wal_autocheckpoint = %1"_s.arg(*m_autoCheckpoint));
-    }
-    SqliteRunSettings(const SqliteRunSettings&) = delete;
-    SqliteRunSettings& operator=(const SqliteRunSettings&) = delete;
-
-private:
-    std::optional<qint64> read(const QString& pragma)
-    {
-        try {
-            auto q = m_db.prepare(u"PRAGMA "_s + pragma);
-            q.exec();
-            if (q.next())
-                return q.value(pragma).toLongLong();
-        } catch (const db::Error&) {
-        }
-        return std::nullopt;
-    }
-
-    db::Database& m_db;
-    std::optional<qint64> m_cacheSize, m_autoCheckpoint;
-};
 
 } // namespace
 
@@ -159,11 +114,11 @@ DayWindow dayWindowFromConfig(QStringView fechamento, QStringView startText)
     return w;
 }
 
-RunOptions RunOptions::fromParameters(const session::Session& session, const ImportParameters& parameters,
-                                      const DayWindow& window)
+RunOptions RunOptions::fromParameters(const QString& company, const session::Session& session,
+                                      const ImportParameters& parameters, const DayWindow& window)
 {
     RunOptions o;
-    o.company = session.companyCode;
+    o.company = company;
     o.configuredCompany = session.configuredCompanyCode;
     o.companyMode = session.companyMode;
     o.displayDateFormat = session.displayDateFormat;
@@ -222,6 +177,12 @@ struct ImportRun::FileState {
     bool hasRegistryRow = false;
 };
 
+// The file's registry row, written at the start of its transaction.
+struct ImportRun::Claim {
+    KindSet imported{};       // the flags "S" as the row says once it is held
+    bool inserted = false;    // the row is new and already has its final flags
+};
+
 ImportRun::ImportRun(db::Database& database, RunOptions options) : m_db(database), m_options(std::move(options)) {}
 
 void ImportRun::setFares(FareList fares)
@@ -252,6 +213,8 @@ void ImportRun::purge(core::Feedback& feedback)
             t.commit();
         } catch (const db::Error& e) {
             reportStatement(feedback, msg::purgeFailed.toString() + text, e.sql(), e.text());
+            if (!e.isDataFault())
+                throw;   // the database itself: the run ends
         }
     }
 }
@@ -269,12 +232,25 @@ RunResult ImportRun::run(core::Feedback& outer)
     }
     result.started = true;
 
-    if (m_options.daysKept > 0 && m_options.kinds[0])
-        purge(feedback);
+    // Whatever ends the run, the file in hand is rolled back and stays
+    // importable; the failure is said in the log and on the final panel.
+    const auto failed = [&](const db::Error& e) {
+        result.failed = true;
+        result.failure = e.text().simplified();
+        feedback.log(msg::runInterrupted.toString());
+    };
 
-    std::optional<SqliteRunSettings> sqliteSettings;
+    if (m_options.daysKept > 0 && m_options.kinds[0]) {
+        try {
+            purge(feedback);
+        } catch (const db::Error& e) {
+            failed(e);
+        }
+    }
+
+    std::optional<db::BulkWriteScope> bulkWrite;
     if (writing)
-        sqliteSettings.emplace(m_db);
+        bulkWrite.emplace(m_db);
 
     feedback.status(msg::processing.toString());
     QElapsedTimer clock;
@@ -309,12 +285,18 @@ RunResult ImportRun::run(core::Feedback& outer)
     FileCollector collector(settings);
 
     feedback.status(msg::processingFile.toString());
-    const int count = int(files.size());
+    const int count = result.failed ? 0 : int(files.size());
     for (int i = 0; i < count; ++i) {
         collector.reset();
         feedback.progress(i + 1, count);
         feedback.status(files.at(i).path);
-        importFile(files.at(i), collector, feedback, result);
+        try {
+            importFile(files.at(i), collector, feedback, result);
+        } catch (const db::Error& e) {
+            reportStatement(feedback, msg::fileNotImported.toString() + files.at(i).fileName, e.sql(), e.text());
+            failed(e);
+            break;
+        }
         feedback.progress(i + 1, count);
         if (i + 1 < count && feedback.stopRequested()) {
             result.stopped = true;
@@ -332,7 +314,8 @@ RunResult ImportRun::run(core::Feedback& outer)
             feedback.log(trips);
     }
     result.elapsedMs = clock.elapsed();
-    result.panel = {msg::runDone.toString(), msg::filesRead.toString() + QString::number(result.filesRead),
+    result.panel = {(result.failed ? msg::runFailed : msg::runDone).toString(),
+                    msg::filesRead.toString() + QString::number(result.filesRead),
                     msg::elapsed.toString() + elapsedText(result.elapsedMs)};
     for (const QString& line : std::as_const(result.panel))
         feedback.status(line);
@@ -357,16 +340,9 @@ void ImportRun::importFile(const FoundFile& file, FileCollector& collector, RunF
 
     FileState state;
     if (writing) {
-        auto q = m_db.prepare(u"SELECT TX_IMP1, TX_IMP2, TX_IMP3, TX_IMP4, TX_IMP5, TX_IMP6, TX_IMP7, TX_IMP8, TX_IMP9 "
-                              u"FROM PROTXT WHERE TX_EMP = :emp AND TX_ARQ = :arq"_s);
-        q.bind(u"emp"_s, m_options.company).bind(u"arq"_s, file.fileName);
-        // A name the column cannot hold finds no row; its insert fails later
-        // and takes the file's rows with it.
-        if (q.tryExec() && q.next()) {
-            state.hasRegistryRow = true;
-            for (int k = 0; k < 9; ++k)
-                state.imported[k] = q.text(kFlagColumns[k]).trimmed() == u"S";
-        }
+        // A name the column cannot hold finds no row; its registry row is
+        // refused later and the file is written nowhere.
+        state.imported = registryFlags(file.fileName, &state.hasRegistryRow);
     } else {
         feedback.log(file.path);
         feedback.log(QString());
@@ -386,9 +362,70 @@ void ImportRun::importFile(const FoundFile& file, FileCollector& collector, RunF
     try {
         writeFile(file, collector, state, feedback);
     } catch (const db::Error& e) {
-        // The transaction is gone with everything of the file.
+        // The transaction is gone with everything of the file; a failure of
+        // the database itself ends the run (the caller reports it).
+        if (!e.isDataFault())
+            throw;
         reportStatement(feedback, msg::fileNotImported.toString() + file.fileName, e.sql(), e.text());
     }
+}
+
+KindSet ImportRun::registryFlags(const QString& fileName, bool* found)
+{
+    KindSet imported{};
+    auto q = m_db.prepare(u"SELECT TX_IMP1, TX_IMP2, TX_IMP3, TX_IMP4, TX_IMP5, TX_IMP6, TX_IMP7, TX_IMP8, TX_IMP9 "
+                          u"FROM PROTXT WHERE TX_EMP = :emp AND TX_ARQ = :arq"_s);
+    q.bind(u"emp"_s, m_options.company).bind(u"arq"_s, fileName);
+    *found = q.tryExec() && q.next();
+    if (*found) {
+        for (int k = 0; k < 9; ++k)
+            imported[k] = q.text(kFlagColumns[k]).trimmed() == u"S";
+    }
+    return imported;
+}
+
+std::optional<ImportRun::Claim> ImportRun::claim(const FoundFile& file, const FileState& state,
+                                                 core::Feedback& feedback)
+{
+    const auto refused = [&](const db::Query& q, const db::TryResult& r) -> std::optional<Claim> {
+        reportStatement(feedback, msg::registryWrite.toString() + file.fileName, q.sql(), r ? QString() : r.error);
+        return std::nullopt;
+    };
+    Claim claim;
+    if (state.hasRegistryRow) {
+        // Holds the row until the commit (SQLite's transaction holds the
+        // whole database already); the flags are read again once it is held.
+        auto hold = m_db.prepare(u"UPDATE PROTXT SET TX_EMP = TX_EMP WHERE TX_EMP = :emp AND TX_ARQ = :arq"_s);
+        hold.bind(u"emp"_s, m_options.company).bind(u"arq"_s, file.fileName);
+        const db::TryResult held = hold.tryExec();
+        if (!held)
+            return refused(hold, held);
+        if (hold.rowsAffected() > 0) {
+            bool found = false;
+            claim.imported = registryFlags(file.fileName, &found);
+            return claim;
+        }
+        // The row went meanwhile (a movement deletion): a new one is written.
+    }
+    auto insert = m_db.prepare(
+        u"INSERT INTO PROTXT (TX_EMP, TX_ARQ, TX_IMP1, TX_IMP2, TX_IMP3, TX_IMP4, TX_IMP5, TX_IMP6, TX_IMP7, "
+        u"TX_IMP8, TX_IMP9) VALUES (:emp, :arq, :imp1, :imp2, :imp3, :imp4, :imp5, :imp6, :imp7, :imp8, :imp9)"_s);
+    insert.bind(u"emp"_s, m_options.company).bind(u"arq"_s, file.fileName);
+    for (int k = 0; k < 9; ++k)
+        insert.bind(u"imp"_s + QString::number(k + 1), m_options.kinds[k] ? u"S"_s : u"N"_s);
+    const db::TryResult inserted = insert.tryExec();
+    if (inserted) {
+        claim.inserted = true;
+        return claim;
+    }
+    if (!inserted.duplicateKey)
+        return refused(insert, inserted);
+    // Another run wrote the row and has committed: its flags say what is left.
+    bool found = false;
+    claim.imported = registryFlags(file.fileName, &found);
+    if (!found)
+        return refused(insert, inserted);
+    return claim;
 }
 
 void ImportRun::writeFile(const FoundFile& file, const FileCollector& collector, const FileState& state,
@@ -416,41 +453,54 @@ void ImportRun::writeFile(const FoundFile& file, const FileCollector& collector,
     }
 
     db::Transaction transaction(m_db);
+    // The registry row first: a second run of the same file waits here
+    // until this transaction ends, and then finds the file imported.
+    const std::optional<Claim> claimed = claim(file, state, feedback);
+    if (!claimed) {
+        transaction.rollback();
+        return;
+    }
+    bool left = false;        // a checked kind still to import
+    bool meanwhile = false;   // a checked kind another run imported while this one waited
     for (int k = 0; k < 9; ++k) {
-        if (m_options.kinds[k] && !state.imported[k] && kWriters[k])
+        if (!m_options.kinds[k])
+            continue;
+        left = left || !claimed->imported[k];
+        meanwhile = meanwhile || (claimed->imported[k] && !state.imported[k]);
+    }
+    if (meanwhile && !left) {
+        transaction.rollback();
+        feedback.log(msg::importedMeanwhile.toString() + file.fileName);
+        return;
+    }
+    for (int k = 0; k < 9; ++k) {
+        if (m_options.kinds[k] && !claimed->imported[k] && kWriters[k])
             kWriters[k](m_db, collector, facts, feedback);
     }
 
-    std::optional<db::Query> registry;
-    if (state.hasRegistryRow) {
+    if (!claimed->inserted) {
         QStringList sets;
         for (int k = 0; k < 9; ++k) {
             if (m_options.kinds[k])
                 sets << kFlagColumns[k] + u" = :imp"_s + QString::number(k + 1);
         }
         if (!sets.isEmpty()) {
-            registry = m_db.prepare(u"UPDATE PROTXT SET "_s + sets.join(u", "_s)
-                                    + u" WHERE TX_EMP = :emp AND TX_ARQ = :arq"_s);
-        }
-    } else {
-        registry = m_db.prepare(
-            u"INSERT INTO PROTXT (TX_EMP, TX_ARQ, TX_IMP1, TX_IMP2, TX_IMP3, TX_IMP4, TX_IMP5, TX_IMP6, TX_IMP7, "
-            u"TX_IMP8, TX_IMP9) VALUES (:emp, :arq, :imp1, :imp2, :imp3, :imp4, :imp5, :imp6, :imp7, :imp8, :imp9)"_s);
-    }
-    if (registry) {
-        registry->bind(u"emp"_s, m_options.company).bind(u"arq"_s, file.fileName);
-        for (int k = 0; k < 9; ++k) {
-            if (m_options.kinds[k] || !state.hasRegistryRow)
-                registry->bind(u"imp"_s + QString::number(k + 1), m_options.kinds[k] ? u"S"_s : u"N"_s);
-        }
-        const db::TryResult done = registry->tryExec();
-        // Rows without their registry row would be imported again by the
-        // next run: the file goes back as it was.
-        if (!done || registry->rowsAffected() < 1) {
-            transaction.rollback();
-            reportStatement(feedback, msg::registryWrite.toString() + file.fileName, registry->sql(),
-                            done ? QString() : done.error);
-            return;
+            auto registry = m_db.prepare(u"UPDATE PROTXT SET "_s + sets.join(u", "_s)
+                                         + u" WHERE TX_EMP = :emp AND TX_ARQ = :arq"_s);
+            registry.bind(u"emp"_s, m_options.company).bind(u"arq"_s, file.fileName);
+            for (int k = 0; k < 9; ++k) {
+                if (m_options.kinds[k])
+                    registry.bind(u"imp"_s + QString::number(k + 1), u"S"_s);
+            }
+            const db::TryResult done = registry.tryExec();
+            // Rows without their registry flags would be imported again by
+            // the next run: the file goes back as it was.
+            if (!done || registry.rowsAffected() < 1) {
+                transaction.rollback();
+                reportStatement(feedback, msg::registryWrite.toString() + file.fileName, registry.sql(),
+                                done ? QString() : done.error);
+                return;
+            }
         }
     }
     transaction.commit();

@@ -64,7 +64,7 @@ DayWindow dayWindowFromConfig(QStringView fechamento, QStringView startText);
 // Everything a run depends on, taken when it starts: nothing the screen or
 // the session changes afterwards reaches the run in progress.
 struct RunOptions {
-    QString company;              // the session's company code, "001"
+    QString company;              // the company imported for, "001"
     QString configuredCompany = QStringLiteral("000");
     QChar companyMode = u'A';     // 'L': a trip takes its line's company
     QDate from, to;               // the period; folder dates outside it are passed over
@@ -79,16 +79,21 @@ struct RunOptions {
     bool fraVt = false;
     QString displayDateFormat = QStringLiteral("dd/mm/yyyy");
 
-    // The session's company and formats with the screen's defaults from the
-    // parameter row and the configuration. Action, period, folder and file
-    // are left for the caller; a window without a start keeps 04:00:00.
-    static RunOptions fromParameters(const session::Session& session, const ImportParameters& parameters,
-                                     const DayWindow& window);
+    // The company chosen for the run, the session's formats and company
+    // mode, with the screen's defaults from the parameter row and the
+    // configuration. Action, period, folder and file are left for the
+    // caller; a window without a start keeps 04:00:00.
+    static RunOptions fromParameters(const QString& company, const session::Session& session,
+                                     const ImportParameters& parameters, const DayWindow& window);
 };
 
 struct RunResult {
     bool started = false;         // false: a reading action without a chosen file
     bool stopped = false;         // "Parar" ended it after the file in hand
+    // A failure of the database itself (not of a row's data) rolled the
+    // file in hand back and ended the run; the reason, as the server gave it.
+    bool failed = false;
+    QString failure;
     int filesRead = 0;            // files with a header
     qint64 elapsedMs = 0;
     QStringList files;            // the run's file list, in the order read
@@ -103,12 +108,19 @@ struct RunResult {
 // Reports through Feedback: panel captions, the path of the file in hand
 // and the final panel lines through status(); progress(ordinal, count)
 // before and after each file; stopRequested() between files. The screen
-// keeps "Parar" hidden until "Processando..." and pumps events in status()
-// and progress().
+// runs it on a worker thread with a connection of its own and keeps
+// "Parar" hidden until "Processando...".
 //
-// A file whose registry row cannot be written leaves no row behind and stays
-// importable; a file whose first line is another record than a header is
-// not read, gets no registry row and is named in the log.
+// A file's registry row is written first in its transaction: a second run
+// of the same files waits there and then finds the file imported (one line
+// in its log). A file whose registry row cannot be written leaves no row
+// behind and stays importable; a file whose first line is another record
+// than a header is not read, gets no registry row and is named in the log.
+//
+// A row that fails for its data is reported and the run goes on; any other
+// database failure (db::Error::isDataFault false) rolls the file in hand
+// back, leaves it importable and ends the run (RunResult::failed, the final
+// panel says so).
 class ImportRun {
 public:
     ImportRun(db::Database& database, RunOptions options);
@@ -117,17 +129,19 @@ public:
     // run reads LINHAS when it starts.
     void setFares(FareList fares);
 
-    // Failures of single statements are reported and the run goes on;
-    // throws db::Error only when the line register cannot be read.
+    // Throws db::Error only when the line register cannot be read.
     RunResult run(core::Feedback& feedback);
 
 private:
     struct FileState;
+    struct Claim;
     class RunFeedback;
     void purge(core::Feedback& feedback);
     void importFile(const FoundFile& file, FileCollector& collector, RunFeedback& feedback, RunResult& result);
     void writeFile(const FoundFile& file, const FileCollector& collector, const FileState& state,
                    core::Feedback& feedback);
+    std::optional<Claim> claim(const FoundFile& file, const FileState& state, core::Feedback& feedback);
+    KindSet registryFlags(const QString& fileName, bool* found);
 
     db::Database& m_db;
     RunOptions m_options;

@@ -100,6 +100,14 @@ inline constexpr QStringView fileNotRead = u"Arquivo não lido (a primeira linha
 inline constexpr QStringView registryWrite =
     u"Erro gravando o registro de arquivos importados; nada foi gravado do arquivo ";
 inline constexpr QStringView fileNotImported = u"Erro gravando os movimentos; nada foi gravado do arquivo ";
+// A failure of the database itself (a lock held too long, an I/O error, a
+// lost connection), not of a row: the file in hand is rolled back and the
+// run ends, saying so in its log and on its final panel.
+inline constexpr QStringView runInterrupted =
+    u"Importação interrompida por falha no banco de dados; o arquivo pode ser importado novamente.";
+inline constexpr QStringView runFailed = u"Processo interrompido por falha no banco de dados.";
+// Another run wrote the file while this one waited for it; the name follows.
+inline constexpr QStringView importedMeanwhile = u"Arquivo já importado por outra importação: ";
 
 // Garage files left unread as a whole: error line and log, no rows and no
 // registry row, so the file stays importable once it is fixed.

@@ -190,7 +190,8 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
 
     io::LineReader lines(file, kLimits);
     try {
-        while (lines.next()) {
+        // A stop is taken between lines: each line's write is committed.
+        while (!feedback.stopRequested() && lines.next()) {
             const QString text = EmployeeLine::text(lines.line());
             ++result.counters.read;
             feedback.progress(result.counters.read, std::max(total, result.counters.read));
@@ -246,6 +247,8 @@ EmployeeImport::Result EmployeeImport::run(core::Feedback& feedback,
         return fail(lines.errorText());
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
+    if (!file.atEnd())
+        return result;   // stopped
 
     result.finished = true;
     feedback.message(msg::endOfProcessing.toString());

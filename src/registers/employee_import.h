@@ -81,9 +81,10 @@ public:
     // Messages ("Erro contando registros do arquivo …", the error that ends
     // the run, "Fim do Processamento") through feedback.message; progress by
     // line; `counted` after every line; each refused line through
-    // feedback.log, whether writing or only checking. Lines end in CR, LF or
-    // CRLF. Each write is committed on its own, so a database error leaves
-    // the employees written before it.
+    // feedback.log, whether writing or only checking; a stop request is taken
+    // between lines. Lines end in CR, LF or CRLF. Each write is committed on
+    // its own, so a database error or a stop leaves the employees written
+    // before it.
     Result run(core::Feedback& feedback, const std::function<void(const EmployeeCounters&)>& counted = {});
 
 private:

@@ -200,65 +200,40 @@ MovementDeletion::Result MovementDeletion::run(db::Database& database, core::Fee
 
 // ---- worker thread ---------------------------------------------------------
 
-namespace {
-
-// Hands every report to the worker's signals; the screen receives them on
-// its own thread.
-class SignalFeedback : public core::Feedback {
-public:
-    explicit SignalFeedback(MovementDeletionWorker& worker) : m_worker(worker) {}
-    void status(const QString& text) override { emit m_worker.statusChanged(text); }
-    void errorLine(const QString& text) override { emit m_worker.errorLine(text); }
-    void log(const QString&) override {}
-    void progress(int, int) override {}
-    void message(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-    bool stopRequested() override { return m_worker.isInterruptionRequested(); }
-
-private:
-    MovementDeletionWorker& m_worker;
-};
-
-} // namespace
-
 MovementDeletionWorker::MovementDeletionWorker(db::ConnectionSettings settings, MovementDeletion::Request request,
                                                QObject* parent)
-    : QThread(parent), m_settings(std::move(settings)), m_request(std::move(request))
+    : core::JobThread(
+          [this, settings = std::move(settings), request = std::move(request)](core::Feedback& feedback) {
+              MovementDeletion::Result result;
+              auto failed = [&](const QString& text) {
+                  result.outcome = MovementDeletion::Result::Outcome::Failed;
+                  result.error = text;
+                  result.caption = text;
+                  result.messageLine = u"Processamento interrompido; nenhum dia foi eliminado."_s;
+              };
+              {
+                  // Opened, used and closed on this thread only.
+                  db::Database database(settings, builtInCatalog());
+                  try {
+                      database.open();
+                      result = MovementDeletion(request).run(database, feedback);
+                  } catch (const db::Error& e) {
+                      failed(u"Não foi possível conectar ao banco de dados: "_s + e.text().simplified());
+                  } catch (const std::exception& e) {
+                      failed(QString::fromUtf8(e.what()));
+                  }
+                  database.close();
+              }
+              m_result = result;
+          },
+          parent)
 {
-    qRegisterMetaType<MovementDeletion::Result>();
 }
 
 MovementDeletionWorker::~MovementDeletionWorker()
 {
-    requestInterruption();
+    requestStop();
     wait();
-}
-
-void MovementDeletionWorker::run()
-{
-    SignalFeedback feedback(*this);
-    MovementDeletion::Result result;
-    auto failed = [&](const QString& text) {
-        result.outcome = MovementDeletion::Result::Outcome::Failed;
-        result.error = text;
-        result.caption = text;
-        result.messageLine = u"Processamento interrompido; nenhum dia foi eliminado."_s;
-    };
-    {
-        // Opened, used and closed on this thread only.
-        db::Database database(m_settings, builtInCatalog());
-        try {
-            database.open();
-            result = MovementDeletion(m_request).run(database, feedback);
-        } catch (const db::Error& e) {
-            failed(u"Não foi possível conectar ao banco de dados: "_s + e.text().simplified());
-        } catch (const std::exception& e) {
-            failed(QString::fromUtf8(e.what()));
-        }
-        database.close();
-    }
-    m_result = result;
-    emit completed(result);
 }
 
 } // namespace schema

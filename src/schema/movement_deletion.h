@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/core/job_thread.h"
 #include "platform/db/connection_settings.h"
 
 #include <QDate>
-#include <QMetaType>
 #include <QString>
-#include <QThread>
 #include <array>
 
 namespace core { class Feedback; }
@@ -75,32 +74,21 @@ private:
 // Runs a deletion on a thread of its own with a connection of its own
 // (a Qt connection belongs to the thread that opened it), opened from a copy
 // of the shared connection's settings and closed at the end. Reports reach
-// the screen through queued signals; requestInterruption() stops the run
+// the screen through the job's queued signals; requestStop() stops the run
 // between days.
-class MovementDeletionWorker : public QThread {
+class MovementDeletionWorker : public core::JobThread {
     Q_OBJECT
 public:
     MovementDeletionWorker(db::ConnectionSettings settings, MovementDeletion::Request request,
                            QObject* parent = nullptr);
+    // Stops and waits before the result it writes goes.
     ~MovementDeletionWorker() override;
 
-    // Valid once completed() has been delivered.
+    // Valid once finished() has been delivered.
     const MovementDeletion::Result& result() const { return m_result; }
 
-signals:
-    void statusChanged(const QString& text);     // the message line
-    void errorLine(const QString& text);
-    void completed(const schema::MovementDeletion::Result& result);
-
-protected:
-    void run() override;
-
 private:
-    db::ConnectionSettings m_settings;
-    MovementDeletion::Request m_request;
     MovementDeletion::Result m_result;
 };
 
 } // namespace schema
-
-Q_DECLARE_METATYPE(schema::MovementDeletion::Result)

@@ -23,6 +23,8 @@ VerificationResult Verification::run(db::Database& database, core::Feedback& fee
         afterEachStatement(result);
     const TypeDialect types = typeDialectFor(database.settings().protocol);
     for (const ScriptStatement& st : walkScript(script)) {
+        if (feedback.stopRequested())
+            return result;   // between statements: each one is whole
         CounterPair* counter = nullptr;
         QString sql = st.text;
         switch (st.kind) {

@@ -42,7 +42,8 @@ struct VerificationResult {
 // creation, column addition and update of the script, with the types
 // translated for the connection's protocol; statements of any other kind
 // (default rows) are not run. Reports each statement's first line through
-// status(), and "Fim da Verificação" through message() at the end.
+// status(), and "Fim da Verificação" through message() at the end; a stop
+// request ends it between statements, without that message.
 class Verification {
 public:
     using Observer = std::function<void(const VerificationResult&)>;

@@ -145,7 +145,7 @@ StartupResult startUp(Session& session, const QString& ini, const QString& execu
          {english ? QStringLiteral("Alter SESSION set NLS_LANGUAGE = American")
                   : QStringLiteral("Alter SESSION set NLS_LANGUAGE = Portuguese"),
           QStringLiteral("Alter SESSION set NLS_DATE_FORMAT = 'DD/MM/YYYY'")}) {
-        db.begin();
+        db.begin(db::Database::Intent::Read);   // session settings: no write lock
         if (db.tryExec(sql))
             db.commit();
         else

@@ -5,6 +5,7 @@
 #include "demo_data/garage_generator.h"
 #include "garage_import/import_run.h"
 #include "platform/db/query.h"
+#include "schema/catalog.h"
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
 
@@ -13,6 +14,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -589,6 +595,134 @@ TEST_P(ImportRunTest, AGeneratedDayIsImportedOnceAndOnlyOnce)
     EXPECT_EQ(writeFailures(second), QStringList());
     EXPECT_EQ(result.filesRead, generated.files.size());
     EXPECT_EQ(snapshot(), rows);
+}
+
+// ------------------------------------------------------------ database faults
+
+// A lock held past the wait, or a statement refused by the server for a
+// reason of its own: not the row's fault. The file in hand goes back whole,
+// stays importable, and the run ends saying so.
+TEST_P(ImportRunTest, ADatabaseFaultRollsTheFileBackAndEndsTheRun)
+{
+    const QString first = writeFile(dateFolder() + garageName(1001), dayFile(1001));
+    writeFile(dateFolder() + garageName(1002), dayFile(1002));
+
+    db::ConnectionSettings impatient = settings();
+    impatient.busyTimeoutMs = 200;
+    db::Database importer(impatient, schema::builtInCatalog());
+    importer.open();
+    db::Database other(settings(), schema::builtInCatalog());
+    other.open();
+
+    // SQLite: another connection holds the database. The servers: a
+    // checkpoint row the server refuses with a transient failure.
+    std::function<void()> release;
+    switch (dialect()) {
+    case db::Dialect::SQLite:
+        other.begin();
+        release = [&] { other.rollback(); };
+        break;
+    case db::Dialect::PostgreSQL:
+        other.exec(u"CREATE FUNCTION FALHA_TRANSITORIA() RETURNS trigger AS $$ BEGIN "
+                   u"RAISE EXCEPTION 'falha transitória' USING ERRCODE = '40001'; END $$ LANGUAGE plpgsql"_s);
+        other.exec(u"CREATE TRIGGER FALHA BEFORE INSERT ON PROCHECAGEM FOR EACH ROW EXECUTE FUNCTION FALHA_TRANSITORIA()"_s);
+        release = [&] { other.exec(u"DROP TRIGGER FALHA ON PROCHECAGEM"_s); };
+        break;
+    default:
+        GTEST_SKIP() << "no transient fault to provoke on this server";
+    }
+
+    RunRecorder feedback;
+    RunResult result = ImportRun(importer, options()).run(feedback);
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.failure.isEmpty());
+    ASSERT_EQ(result.panel.size(), 3);
+    EXPECT_EQ(result.panel[0], u"Processo interrompido por falha no banco de dados."_s);
+    EXPECT_EQ(result.panel[1], u"Arquivos lidos : 1"_s);
+    // the file in hand is named, the next one is not tried
+    EXPECT_EQ(feedback.errors().value(0), u"Erro gravando os movimentos; nada foi gravado do arquivo "_s + garageName(1001));
+    EXPECT_TRUE(feedback.logLines.contains(
+        u"Importação interrompida por falha no banco de dados; o arquivo pode ser importado novamente."_s));
+    EXPECT_FALSE(feedback.statuses.contains(path(dateFolder() + garageName(1002))));
+    EXPECT_TRUE(feedback.statuses.contains(first));
+    release();
+    EXPECT_EQ(count(u"PROTXT"_s), 0);
+    EXPECT_EQ(rowsOfVehicle(u"0000001001"_s), 0);
+
+    // Nothing was lost: the next run imports both files whole.
+    RunRecorder again;
+    result = ImportRun(importer, options()).run(again);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.panel.value(0), u"Processo realizado com sucesso."_s);
+    EXPECT_TRUE(again.errors().isEmpty()) << again.errors().join(u'\n').toStdString();
+    EXPECT_EQ(flags(garageName(1001)), u"SSSSSSSSS"_s);
+    EXPECT_EQ(rowsOfVehicle(u"0000001001"_s), 8);
+    EXPECT_EQ(rowsOfVehicle(u"0000001002"_s), 8);
+}
+
+// ------------------------------------------------------------ concurrent runs
+
+// Two runs of the same folder at once, each on its own connection: the
+// registry row claims a file first, so the second run waits on it and then
+// skips it with one line instead of a duplicate key per row.
+TEST_P(ImportRunTest, TwoRunsOfTheSameFolderImportEveryRowOnce)
+{
+    if (dialect() == db::Dialect::Firebird)
+        GTEST_SKIP() << "Firebird reports an update conflict instead of waiting";
+    constexpr int kFiles = 6;
+    for (int v = 1; v <= kFiles; ++v)
+        writeFile(dateFolder() + garageName(3000 + v), dayFile(3000 + v));
+
+    // Both runs are held at their first file's registry row until both are there.
+    db::Database holder(settings(), schema::builtInCatalog());
+    holder.open();
+    holder.begin();
+    if (dialect() == db::Dialect::PostgreSQL)
+        holder.exec(u"LOCK TABLE PROTXT IN SHARE MODE"_s);
+
+    struct Run {
+        RunRecorder feedback;
+        RunResult result;
+        QString failure;
+    } runs[2];
+    std::vector<std::thread> threads;
+    for (Run& r : runs) {
+        threads.emplace_back([&r, o = options(), recipe = database().recipe()] {
+            try {
+                db::Database own(recipe);
+                own.open();
+                r.result = ImportRun(own, o).run(r.feedback);
+            } catch (const std::exception& e) {
+                r.failure = QString::fromUtf8(e.what());
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    holder.commit();
+    for (std::thread& t : threads)
+        t.join();
+
+    int skipped = 0;
+    for (const Run& r : runs) {
+        EXPECT_EQ(r.failure, QString());
+        EXPECT_FALSE(r.result.failed) << r.result.failure.toStdString();
+        EXPECT_EQ(r.result.filesRead, kFiles);
+        EXPECT_TRUE(r.feedback.errors().isEmpty()) << r.feedback.errors().join(u'\n').toStdString();
+        // a short log: at most one line a file
+        EXPECT_LE(r.feedback.logLines.size(), kFiles) << r.feedback.logLines.join(u'\n').toStdString();
+        for (const QString& line : r.feedback.logLines) {
+            EXPECT_TRUE(line.startsWith(u"Arquivo já importado por outra importação: TG001_"_s)) << line.toStdString();
+            ++skipped;
+        }
+    }
+    // the file both waited on was skipped by one of them
+    EXPECT_GE(skipped, 1);
+    EXPECT_EQ(count(u"PROTXT"_s), kFiles);
+    for (int v = 1; v <= kFiles; ++v) {
+        EXPECT_EQ(flags(garageName(3000 + v)), u"SSSSSSSSS"_s) << v;
+        EXPECT_EQ(rowsOfVehicle(u"000000%1"_s.arg(3000 + v)), 8) << v;
+        EXPECT_EQ(number(u"SELECT COUNT(*) AS N FROM PRO_PEGADA_LARGADA WHERE PL_CAR = '000000%1'"_s.arg(3000 + v)), 1);
+    }
 }
 
 ZARCOVIA_DIALECTS(ImportRunTest);

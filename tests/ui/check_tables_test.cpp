@@ -4,6 +4,7 @@
 #include "ui/main/tcheck_tables.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -15,9 +16,21 @@ using testing_support::DatabaseTest;
 
 namespace {
 
-// Closes the next message box and remembers its text.
-
-class CheckTablesScreen : public DatabaseTest {};
+class CheckTablesScreen : public DatabaseTest {
+protected:
+    // "Verificar agora", then the window's event loop until the worker has
+    // ended and its last box was answered.
+    static void verify(Tcheck_tables& screen, const testing_support::MessageBoxCloser& boxes)
+    {
+        const qsizetype before = boxes.texts.size();
+        screen.findChild<QPushButton*>(QStringLiteral("verificar"))->click();
+        QElapsedTimer clock;
+        clock.start();
+        while ((screen.running() || boxes.texts.size() == before) && clock.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(screen.running());
+    }
+};
 
 TEST_P(CheckTablesScreen, CountsAFirstAndASecondRun)
 {
@@ -27,7 +40,7 @@ TEST_P(CheckTablesScreen, CountsAFirstAndASecondRun)
               QStringLiteral("Protocolo: ") + settings().protocol);
 
     testing_support::MessageBoxCloser boxes;
-    screen.findChild<QPushButton*>(QStringLiteral("verificar"))->click();
+    verify(screen, boxes);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Fim da Verificação")});
     const auto first = screen.lastResult();
     EXPECT_EQ(screen.counterText(0, 0), QString::number(first.tables.done));
@@ -35,7 +48,7 @@ TEST_P(CheckTablesScreen, CountsAFirstAndASecondRun)
     EXPECT_EQ(screen.counterText(0, 1), QStringLiteral("0"));
     EXPECT_EQ(screen.counterText(3, 0), QString::number(first.updates.done));
 
-    screen.findChild<QPushButton*>(QStringLiteral("verificar"))->click();
+    verify(screen, boxes);
     EXPECT_EQ(screen.counterText(0, 0), QStringLiteral("0"));
     EXPECT_EQ(screen.counterText(0, 1), QString::number(first.tables.done));
     EXPECT_EQ(screen.counterText(1, 1), QString::number(first.indexes.done + first.indexes.ok));

@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -284,6 +285,11 @@ TEST_P(ParametersScreens, EmployeeFileProcessed)
     EXPECT_TRUE(processar->isEnabled());
     child<QRadioButton>(&screen, u"acao2"_s)->setChecked(true);
     processar->click();
+    // The run goes on a worker thread; its last box comes after it ends.
+    for (int i = 0; i < 3000 && (screen.running() || closer.texts.isEmpty()); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
     EXPECT_EQ(closer.texts, QStringList{u"Fim do Processamento"_s});
     EXPECT_EQ(child<QLabel>(&screen, u"r1"_s)->text(), u"2"_s);
     EXPECT_EQ(child<QLabel>(&screen, u"r3"_s)->text(), u"0"_s);

@@ -3,6 +3,7 @@
 // through the screen with "Parar" and "Fim".
 #include "demo_data/garage_generator.h"
 #include "platform/db/query.h"
+#include "schema/catalog.h"
 #include "session/session.h"
 #include "session/startup.h"
 #include "support/initialized_database.h"
@@ -20,12 +21,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -143,7 +146,34 @@ protected:
         return summary;
     }
 
-    // Calls `check` from the event loop the run pumps, while it runs.
+    // "Processar", then the window's event loop until the worker has ended.
+    void process()
+    {
+        button(u"Processar"_s)->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (m_screen->running() && clock.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(m_screen->running()) << "the run did not end";
+    }
+
+    // Three vehicles' files and the screen ready to run them, with another
+    // connection holding the database (it lets go with rollback()): the
+    // first file waits for it, so the run is in hand when the test acts.
+    std::unique_ptr<db::Database> openHeldRun()
+    {
+        const demo::GenerationSummary generated = generate(3);
+        if (generated.files.size() <= 2)
+            return nullptr;
+        open();
+        setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
+        auto holder = std::make_unique<db::Database>(settings());
+        holder->open();
+        holder->begin();
+        return holder;
+    }
+
+    // Calls `check` from the window's event loop while the run goes on.
     void whileRunning(std::function<void()> check)
     {
         m_probe = std::make_unique<QTimer>();
@@ -305,7 +335,7 @@ TEST_P(Proc2ImportScreen, ARunImportsTheTreeAndFimReleasesTheInputs)
         m_screen->processarClick();   // no second run from inside the first
     });
 
-    button(u"Processar"_s)->click();
+    process();
 
     EXPECT_TRUE(panelSeen);
     EXPECT_EQ(unlocked, QStringList());
@@ -335,17 +365,19 @@ TEST_P(Proc2ImportScreen, ARunImportsTheTreeAndFimReleasesTheInputs)
 
 TEST_P(Proc2ImportScreen, PararEndsTheRunAfterTheFileInHand)
 {
-    const demo::GenerationSummary generated = generate(3);
-    ASSERT_GT(generated.files.size(), 2);
-    open();
-    setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
+    // The first file waits for the database until "Parar" is pressed, so
+    // the stop comes while it is in hand.
+    const std::unique_ptr<db::Database> holder = openHeldRun();
+    ASSERT_TRUE(holder);
     whileRunning([&] {
         auto* parar = button(u"Parar"_s);
-        if (parar->isVisible() && parar->isEnabled() && !child<QLabel>(u"status"_s)->text().isEmpty())
+        if (parar->isVisible() && parar->isEnabled() && !child<QLabel>(u"status"_s)->text().isEmpty()) {
             parar->click();
+            holder->rollback();
+        }
     });
 
-    button(u"Processar"_s)->click();
+    process();
 
     ASSERT_TRUE(m_screen->finished());
     const garage::RunResult& result = m_screen->lastResult();
@@ -358,6 +390,38 @@ TEST_P(Proc2ImportScreen, PararEndsTheRunAfterTheFileInHand)
     EXPECT_EQ(button(u"Parar"_s)->text(), u"Fim"_s);
 }
 
+TEST_P(Proc2ImportScreen, ClosingDuringARunStopsItAfterTheFileInHandAndWaits)
+{
+    // The first file waits for the database until the screen is closed.
+    const std::unique_ptr<db::Database> holder = openHeldRun();
+    ASSERT_TRUE(holder);
+    bool closed = false;
+    bool runningAfterClose = true;
+    whileRunning([&] {
+        if (closed || child<QLabel>(u"status"_s)->text().isEmpty())
+            return;
+        closed = true;
+        holder->rollback();
+        m_screen->reject();   // returns once the worker has ended
+        runningAfterClose = m_screen->running();
+    });
+
+    process();
+
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(runningAfterClose);
+    EXPECT_FALSE(m_screen->isVisible());
+    EXPECT_FALSE(m_screen->finished());   // closing the final panel is "Fim"
+    const garage::RunResult& result = m_screen->lastResult();
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.filesRead, 1);
+    EXPECT_EQ(count(u"PROTXT"_s), 1);
+    // Opened again, it takes a new run.
+    m_screen->show();
+    for (const QString& name : kInputs)
+        EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name.toStdString();
+}
+
 TEST_P(Proc2ImportScreen, AReadingActionNeedsAChosenFile)
 {
     open();
@@ -367,7 +431,7 @@ TEST_P(Proc2ImportScreen, AReadingActionNeedsAChosenFile)
     EXPECT_TRUE(child<QWidget>(u"toda_pasta"_s)->isVisible());
     setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
 
-    button(u"Processar"_s)->click();
+    process();
 
     EXPECT_EQ(boxes.texts, QStringList{u"Selecione um arquivo TG"_s});
     EXPECT_FALSE(m_screen->running());
@@ -400,7 +464,7 @@ TEST_P(Proc2ImportScreen, AReadingActionListsTheFileChosenInTheList)
     EXPECT_EQ(m_screen->logLines().value(0).trimmed(), firstLine);
 
     setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
-    button(u"Processar"_s)->click();
+    process();
     ASSERT_TRUE(m_screen->finished());
     const QStringList log = m_screen->logLines();
     EXPECT_EQ(log.value(0), QFileInfo(path).absoluteFilePath());
@@ -422,5 +486,95 @@ TEST_P(Proc2ImportScreen, AReadingActionListsTheFileChosenInTheList)
 
 INSTANTIATE_TEST_SUITE_P(Db, Proc2ImportScreen, ::testing::Values(db::Dialect::SQLite),
                          testing_support::dialectTestName);
+
+// The run has a connection of its own: a register saved through the shared
+// connection while a file's transaction is open commits by itself, and the
+// file rolled back later does not take it along.
+class Proc2SharedConnection : public Proc2ImportScreen {};
+
+TEST_P(Proc2SharedConnection, ARegisterSavedDuringARunCommitsOnItsOwn)
+{
+    generate(1);
+    // Trips are refused for their data (each one a message box, the first
+    // while the file's transaction is open); revenue fails for a reason of
+    // the server's, which rolls the file back and ends the run.
+    switch (dialect()) {
+    case db::Dialect::SQLite:
+        database().exec(u"CREATE TRIGGER RECUSA_VIAGEM BEFORE INSERT ON PROVIAGE BEGIN "
+                        u"SELECT RAISE(ABORT, 'viagem recusada'); END"_s);
+        database().exec(u"CREATE TRIGGER FALHA_RECEITA BEFORE INSERT ON PRORECEI BEGIN "
+                        u"SELECT funcao_que_nao_existe(); END"_s);
+        break;
+    case db::Dialect::PostgreSQL:
+        database().exec(u"CREATE FUNCTION RECUSA_VIAGEM() RETURNS trigger AS $$ BEGIN "
+                        u"RAISE EXCEPTION 'viagem recusada' USING ERRCODE = '23514'; END $$ LANGUAGE plpgsql"_s);
+        database().exec(u"CREATE TRIGGER RECUSA_VIAGEM BEFORE INSERT ON PROVIAGE FOR EACH ROW "
+                        u"EXECUTE FUNCTION RECUSA_VIAGEM()"_s);
+        database().exec(u"CREATE FUNCTION FALHA_RECEITA() RETURNS trigger AS $$ BEGIN "
+                        u"RAISE EXCEPTION 'falha transitória' USING ERRCODE = '40001'; END $$ LANGUAGE plpgsql"_s);
+        database().exec(u"CREATE TRIGGER FALHA_RECEITA BEFORE INSERT ON PRORECEI FOR EACH ROW "
+                        u"EXECUTE FUNCTION FALHA_RECEITA()"_s);
+        break;
+    default:
+        GTEST_SKIP() << "the triggers are written for SQLite and PostgreSQL";
+    }
+    open();
+    setDates(kDay.toString(u"dd/MM/yyyy"_s), kDay.toString(u"dd/MM/yyyy"_s));
+
+    const auto saveRegister = [this] {
+        db::Transaction t(database());
+        database().prepare(u"INSERT INTO TIPOS_ONIBUS (TO_COD, TO_DESC) VALUES (:c, :d)"_s)
+            .bind(u":c"_s, 777).bind(u":d"_s, u"ARTICULADO"_s).exec();
+        t.commit();
+    };
+    db::Database observer(settings(), schema::builtInCatalog());
+    observer.open();
+    const auto seen = [&observer](const QString& sql) {
+        auto q = observer.prepare(sql);
+        q.exec();
+        return q.next() ? q.integer(u"N"_s) : -1;
+    };
+
+    int boxes = 0;
+    bool sharedInTransaction = true;
+    qint64 registerSeen = -1, claimSeen = -1;
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (++boxes == 1) {
+            EXPECT_EQ(box->text(), u"Erro fatal I-01"_s);
+            sharedInTransaction = database().inTransaction();
+            // The run goes on meanwhile (its boxes do not hold it); on
+            // SQLite the save waits for the file's transaction to end.
+            saveRegister();
+            registerSeen = seen(u"SELECT COUNT(*) AS N FROM TIPOS_ONIBUS WHERE TO_COD = 777"_s);
+            claimSeen = seen(u"SELECT COUNT(*) AS N FROM PROTXT"_s);
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    boxCloser.start(10);
+
+    process();
+    boxCloser.stop();
+
+    EXPECT_GE(boxes, 1);
+    EXPECT_FALSE(sharedInTransaction);
+    EXPECT_EQ(registerSeen, 1);
+    EXPECT_EQ(claimSeen, 0);
+    ASSERT_TRUE(m_screen->finished());
+    EXPECT_EQ(m_screen->panelLines().value(0), u"Processo interrompido por falha no banco de dados."_s);
+    EXPECT_TRUE(m_screen->lastResult().failed);
+    // the register stays; nothing of the file does
+    EXPECT_EQ(seen(u"SELECT COUNT(*) AS N FROM TIPOS_ONIBUS WHERE TO_COD = 777"_s), 1);
+    EXPECT_EQ(count(u"PROTXT"_s), 0);
+    EXPECT_EQ(count(u"PROUTILI"_s), 0);
+    EXPECT_EQ(count(u"PROVIAGE"_s), 0);
+}
+
+ZARCOVIA_DIALECTS(Proc2SharedConnection);
 
 } // namespace

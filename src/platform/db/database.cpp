@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 namespace {
 
@@ -36,10 +38,53 @@ QString readOnlyDatabaseText(const QString& database)
     return QStringLiteral("O banco de dados não pode ser gravado (arquivo ou pasta somente leitura): ") + database;
 }
 
-Error::Error(QString text, QString sql, QString nativeCode, bool duplicateKey)
-    : m_text(std::move(text)), m_sql(std::move(sql)), m_nativeCode(std::move(nativeCode)),
-      m_duplicateKey(duplicateKey), m_what(m_text.toUtf8())
+Error::Error(QString text, QString sql, QString nativeCode, Fault fault)
+    : m_text(std::move(text)), m_sql(std::move(sql)), m_nativeCode(std::move(nativeCode)), m_fault(fault),
+      m_what(m_text.toUtf8())
 {
+}
+
+Fault faultOf(Dialect dialect, const QString& nativeCode, const QString& text)
+{
+    const QString code = nativeCode.trimmed();
+    bool numeric = false;
+    const qint64 number = code.toLongLong(&numeric);
+    const auto among = [&](std::initializer_list<qint64> codes) {
+        return numeric && std::find(codes.begin(), codes.end(), number) != codes.end();
+    };
+    switch (dialect) {
+    case Dialect::SQLite: {
+        if (!numeric)
+            return Fault::Other;
+        constexpr int kPrimaryKey = 1555, kUnique = 2067;   // SQLITE_CONSTRAINT_PRIMARYKEY, _UNIQUE
+        if (number == kPrimaryKey || number == kUnique || text.contains(u"UNIQUE constraint failed"))
+            return Fault::DuplicateKey;
+        // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH
+        const qint64 primary = number & 0xff;
+        return primary == 18 || primary == 19 || primary == 20 ? Fault::Data : Fault::Other;
+    }
+    case Dialect::PostgreSQL:
+        if (code == u"23505")
+            return Fault::DuplicateKey;
+        // Class 22 data exception, class 23 integrity constraint violation.
+        return code.startsWith(u"22") || code.startsWith(u"23") ? Fault::Data : Fault::Other;
+    case Dialect::Firebird:
+        if (number == -803 || text.contains(u"violation of PRIMARY or UNIQUE KEY", Qt::CaseInsensitive))
+            return Fault::DuplicateKey;
+        // Foreign key, not null, check, conversion, arithmetic overflow or
+        // string truncation.
+        return among({-530, -625, -297, -413, -802, -303}) ? Fault::Data : Fault::Other;
+    case Dialect::MySQL:
+        if (number == 1062)
+            return Fault::DuplicateKey;
+        return among({1048, 1216, 1217, 1264, 1265, 1292, 1366, 1406, 1451, 1452, 3819}) ? Fault::Data
+                                                                                          : Fault::Other;
+    case Dialect::SqlServer:
+        if (number == 2627 || number == 2601)
+            return Fault::DuplicateKey;
+        return among({220, 232, 241, 242, 245, 515, 547, 2628, 8114, 8115, 8152}) ? Fault::Data : Fault::Other;
+    }
+    return Fault::Other;
 }
 
 Database::Database(ConnectionSettings settings, std::shared_ptr<const ColumnCatalog> catalog)
@@ -100,7 +145,7 @@ void Database::open()
     case Dialect::SQLite:
         if (s.mayCreate || s.database == u":memory:") {
             db.setDatabaseName(s.database);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(s.busyTimeoutMs, 0)));
         } else {
             if (!QFileInfo(s.database).isFile())
                 throw Error(QStringLiteral("Banco de dados não encontrado: ") + s.database);
@@ -108,7 +153,7 @@ void Database::open()
             db.setDatabaseName(QStringLiteral("file:") +
                                QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(s.database).absoluteFilePath(), "/")) +
                                QStringLiteral("?mode=rw"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_URI"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(std::max(s.busyTimeoutMs, 0)));
         }
         break;
     case Dialect::SqlServer:
@@ -203,12 +248,21 @@ void Database::track(const std::shared_ptr<PreparedStatement>& st)
     m_live.push_back(st);
 }
 
-void Database::begin()
+void Database::begin(Intent intent)
 {
     ensureOpen();
     if (m_depth == 0) {
-        if (!qt().transaction())
-            throw Error(qt().lastError().text());
+        if (m_dialect == Dialect::SQLite && intent == Intent::Write) {
+            QSqlQuery q(qt());
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                const QSqlError e = q.lastError();
+                throw Error(e.text(), QStringLiteral("BEGIN IMMEDIATE"), e.nativeErrorCode(),
+                            faultOf(m_dialect, e.nativeErrorCode(), e.text()));
+            }
+        } else if (!qt().transaction()) {
+            const QSqlError e = qt().lastError();
+            throw Error(e.text(), {}, e.nativeErrorCode());
+        }
         m_doomed = false;
     }
     ++m_depth;
@@ -343,8 +397,17 @@ void Database::exec(const QString& sql)
         if (m_depth > 0)
             m_doomed = true;
         const QSqlError e = q.lastError();
-        throw Error(e.text(), sql, e.nativeErrorCode());
+        throw Error(e.text(), sql, e.nativeErrorCode(), faultOf(m_dialect, e.nativeErrorCode(), e.text()));
     }
+}
+
+std::optional<QVariant> Database::scalar(const QString& sql)
+{
+    ensureOpen();
+    QSqlQuery q(qt());
+    if (!q.exec(sql) || !q.next())
+        return std::nullopt;
+    return q.value(0);
 }
 
 bool Database::tryExec(const QString& sql, QString* error)

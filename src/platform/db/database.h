@@ -6,8 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -17,26 +19,47 @@ namespace db {
 class Query;
 struct PreparedStatement;
 
+// Why a statement failed. A data fault is the row's own doing (a duplicate
+// key, a value its column cannot take, a broken constraint): an import
+// reports the row and goes on. Any other failure (a lock held past the wait,
+// an I/O error, a lost connection, a missing table) says nothing about the
+// row; going on would lose rows without a word.
+enum class Fault { Other, Data, DuplicateKey };
+
+// The fault a driver's error code stands for: SQLite's result code,
+// PostgreSQL's SQLSTATE, Firebird's SQLCODE, MySQL's and SQL Server's
+// error numbers. An unknown or empty code is Fault::Other.
+Fault faultOf(Dialect dialect, const QString& nativeCode, const QString& text = {});
+
 // A database failure: the driver's text, the statement that failed (for the
-// run's log) and whether it was a duplicate key, which imports report and
-// go on from.
+// run's log) and what kind of fault it was.
 class Error : public std::exception {
 public:
-    Error(QString text, QString sql = {}, QString nativeCode = {}, bool duplicateKey = false);
+    Error(QString text, QString sql = {}, QString nativeCode = {}, Fault fault = Fault::Other);
     const QString& text() const { return m_text; }
     const QString& sql() const { return m_sql; }
     const QString& nativeCode() const { return m_nativeCode; }
-    bool isDuplicateKey() const { return m_duplicateKey; }
+    Fault fault() const { return m_fault; }
+    bool isDuplicateKey() const { return m_fault == Fault::DuplicateKey; }
+    bool isDataFault() const { return m_fault != Fault::Other; }
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_text, m_sql, m_nativeCode;
-    bool m_duplicateKey;
+    Fault m_fault;
     QByteArray m_what;
 };
 
 // The message for a SQLite file that cannot be written.
 QString readOnlyDatabaseText(const QString& database);
+
+// What it takes to open another connection like an open one. Taken on the
+// thread that owns the connection; a worker opens a Database of its own from
+// it (a Qt connection belongs to the thread that opened it).
+struct ConnectionRecipe {
+    ConnectionSettings settings;
+    std::shared_ptr<const ColumnCatalog> catalog;
+};
 
 // One connection to the database. Not thread-safe: a worker thread opens a
 // Database of its own.
@@ -49,6 +72,7 @@ class Database {
 public:
     explicit Database(ConnectionSettings settings,
                       std::shared_ptr<const ColumnCatalog> catalog = {});
+    explicit Database(const ConnectionRecipe& recipe) : Database(recipe.settings, recipe.catalog) {}
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -62,9 +86,15 @@ public:
     const ConnectionSettings& settings() const { return m_settings; }
 
     void setCatalog(std::shared_ptr<const ColumnCatalog> catalog) { m_catalog = std::move(catalog); }
+    ConnectionRecipe recipe() const { return {m_settings, m_catalog}; }
     const ColumnCatalog* catalog() const { return m_catalog.get(); }
 
-    void begin();
+    // What a transaction does. On SQLite one that writes takes the write
+    // lock at its start (waiting up to the busy timeout), so it never fails
+    // half-way because another connection wrote since it first read; one
+    // that only reads takes no lock and never waits for a writer.
+    enum class Intent { Write, Read };
+    void begin(Intent intent = Intent::Write);
     void commit();      // throws Error when the commit fails or the transaction was doomed
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -76,6 +106,8 @@ public:
 
     // A statement without parameters (DDL, session settings). Throws Error.
     void exec(const QString& sql);
+    // A one-value query without parameters (a setting); nullopt when it fails.
+    std::optional<QVariant> scalar(const QString& sql);
     // The same, reporting failure instead of throwing; inside a transaction
     // the failure does not doom it (a savepoint guards it where needed).
     bool tryExec(const QString& sql, QString* error = nullptr);
@@ -127,7 +159,10 @@ private:
 // leaves the scope.
 class Transaction {
 public:
-    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    explicit Transaction(Database& db, Database::Intent intent = Database::Intent::Write) : m_db(db)
+    {
+        m_db.begin(intent);
+    }
     ~Transaction() { if (!m_done) m_db.rollback(); }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

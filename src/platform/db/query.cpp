@@ -20,25 +20,6 @@ QString rightTrimmed(const QString& s)
     return s.left(n);
 }
 
-bool isDuplicateKey(Dialect dialect, const QSqlError& e)
-{
-    const QString code = e.nativeErrorCode();
-    const QString text = e.text();
-    switch (dialect) {
-    case Dialect::PostgreSQL:
-        return code == u"23505";
-    case Dialect::Firebird:
-        return code == u"-803" || text.contains(u"violation of PRIMARY or UNIQUE KEY", Qt::CaseInsensitive);
-    case Dialect::SQLite:
-        return text.contains(u"UNIQUE constraint failed", Qt::CaseInsensitive);
-    case Dialect::MySQL:
-        return code == u"1062";
-    case Dialect::SqlServer:
-        return code == u"2627" || code == u"2601";
-    }
-    return false;
-}
-
 // A value QtSql would bind as NULL: its null strings and dates included.
 bool isNullValue(const QVariant& v)
 {
@@ -229,7 +210,7 @@ void Query::exec()
     if (!m_st->bindError.isEmpty()) {
         if (m_db->inTransaction())
             m_db->m_doomed = true;
-        throw Error(m_st->bindError, m_st->sql);
+        throw Error(m_st->bindError, m_st->sql, {}, Fault::Data);
     }
     m_db->ensureOpen();
     if (m_st->nativeWrite && m_db->m_sqlite) {
@@ -248,7 +229,8 @@ void Query::exec()
             m_st->query.reset();
             if (m_db->inTransaction())
                 m_db->m_doomed = true;
-            throw Error(e.text(), m_st->sql, e.nativeErrorCode());
+            throw Error(e.text(), m_st->sql, e.nativeErrorCode(),
+                        faultOf(m_db->dialect(), e.nativeErrorCode(), e.text()));
         }
     }
     QSqlQuery& q = *m_st->query;
@@ -258,7 +240,7 @@ void Query::exec()
         const QSqlError e = q.lastError();
         if (m_db->inTransaction())
             m_db->m_doomed = true;
-        throw Error(e.text(), m_st->sql, e.nativeErrorCode(), isDuplicateKey(m_db->dialect(), e));
+        throw Error(e.text(), m_st->sql, e.nativeErrorCode(), faultOf(m_db->dialect(), e.nativeErrorCode(), e.text()));
     }
 }
 
@@ -267,14 +249,15 @@ void Query::execNative()
     sqlite3* handle = m_db->m_sqlite;
     const auto fail = [&](int code, const QString& driverText) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
-        const int extended = sqlite3_extended_errcode(handle);
-        const bool duplicate = extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE;
+        // The handle's extended code says which constraint or which I/O step.
+        const int extendedCode = sqlite3_extended_errcode(handle);
+        const QString extended = QString::number((extendedCode & 0xff) == (code & 0xff) ? extendedCode : code);
         if (m_st->native)
             sqlite3_reset(m_st->native);
         if (m_db->inTransaction())
             m_db->m_doomed = true;
         // Worded as QtSql words it, so the run's log reads the same.
-        throw Error(text + u' ' + driverText, m_st->sql, QString::number(code), duplicate);
+        throw Error(text + u' ' + driverText, m_st->sql, extended, faultOf(Dialect::SQLite, extended, text));
     };
     if (!m_st->native) {
         const QByteArray sql = m_st->sql.toUtf8();
@@ -313,6 +296,11 @@ TryResult Query::tryExec()
     try {
         exec();
     } catch (const Error& e) {
+        // Only the row's own fault is reported and gone on from; a lock, an
+        // I/O error or a lost connection ends the caller's work (and dooms
+        // its transaction), or rows would be lost without a word.
+        if (!e.isDataFault())
+            throw;
         if (guard)
             m_db->rollbackToSavepoint();
         m_db->m_doomed = wasDoomed;   // the failure was guarded: the transaction lives on

@@ -47,7 +47,9 @@ public:
     }
 
     void exec();            // throws Error
-    TryResult tryExec();    // a failure is reported, the transaction stays usable
+    // A data fault (Error::isDataFault) is reported and the transaction
+    // stays usable; any other failure throws Error as exec() does.
+    TryResult tryExec();
     bool next();
     int rowsAffected() const;
 

@@ -1,12 +1,13 @@
 #include "ui/jobs/tgerar_funcionarios.h"
 #include "ui/widgets/message_titles.h"
 
-#include "platform/core/feedback.h"
+#include "platform/core/job_thread.h"
 #include "platform/db/database.h"
 #include "registers/employee_import.h"
 #include "registers/messages.h"
 #include "session/company_list.h"
 #include "session/session.h"
+#include "ui/jobs/job_boxes.h"
 #include "ui/widgets/enter_navigation.h"
 
 #include <QApplication>
@@ -34,35 +35,6 @@ using registers::EmployeeImport;
 namespace {
 
 using ui::kTitle;
-
-// The run on the screen: the bar, a box per message, events pumped
-// between lines so the counters are seen moving.
-class ScreenFeedback : public core::Feedback {
-public:
-    ScreenFeedback(QWidget* parent, QProgressBar* bar) : m_parent(parent), m_bar(bar) {}
-    void status(const QString&) override {}
-    void errorLine(const QString&) override {}
-    void log(const QString&) override {}
-    void progress(int value, int maximum) override
-    {
-        m_bar->setMaximum(std::max(maximum, 1));
-        m_bar->setValue(value);
-        QApplication::processEvents();
-    }
-    void message(const QString& text) override
-    {
-        if (text == registers::msg::endOfProcessing)
-            QMessageBox::information(m_parent, kTitle, text);
-        else
-            QMessageBox::warning(m_parent, kTitle, text);
-    }
-    bool confirm(const QString&) override { return true; }
-    bool stopRequested() override { return false; }
-
-private:
-    QWidget* m_parent;
-    QProgressBar* m_bar;
-};
 
 QLabel* counter(QWidget* parent, const QString& name)
 {
@@ -195,6 +167,12 @@ Tgerar_funcionarios::Tgerar_funcionarios(db::Database& database, session::Sessio
     connect(m_limpar, &QPushButton::clicked, this, &Tgerar_funcionarios::LimparClick);
     connect(m_layout, &QPushButton::clicked, this, &Tgerar_funcionarios::LayoutClick);
     connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
+    m_boxes = new ui::JobBoxes(this, [this](const QString& text) {
+        if (text == registers::msg::endOfProcessing)
+            QMessageBox::information(this, kTitle, text);
+        else
+            QMessageBox::warning(this, kTitle, text);
+    });
     ui::installEnterNavigation(this);
     resize(sizeHint().width(), sizeHint().height() + 40);
 }
@@ -278,11 +256,29 @@ void Tgerar_funcionarios::ProcessarClick()
     options.search = m_busca2->isChecked() ? EmployeeImport::Search::RegistrationAndPis
                                            : EmployeeImport::Search::Registration;
     setRunning(true);
-    ScreenFeedback feedback(this, m_progress);
-    EmployeeImport(m_db, options).run(feedback, [this](const registers::EmployeeCounters& c) {
-        showCounters(c.read, c.updated, c.inserted);
+    // On a connection of its own: the shared one is never inside the run.
+    m_job = std::make_unique<core::JobThread>([this, recipe = m_db.recipe(), options](core::Feedback& feedback) {
+        db::Database own(recipe);
+        own.open();
+        EmployeeImport(own, options).run(feedback, [this](const registers::EmployeeCounters& c) {
+            QMetaObject::invokeMethod(
+                this, [this, c] { showCounters(c.read, c.updated, c.inserted); }, Qt::QueuedConnection);
+        });
     });
+    ui::followProgress(m_job.get(), m_progress);
+    m_boxes->follow(m_job.get());
+    connect(m_job.get(), &QThread::finished, this, &Tgerar_funcionarios::runEnded);
+    m_job->start();
+}
+
+void Tgerar_funcionarios::runEnded()
+{
+    if (!m_job)
+        return;
+    const QString failure = ui::release(m_job);
     setRunning(false);
+    if (!failure.isEmpty())
+        QMessageBox::critical(this, kTitle, failure);
 }
 
 void Tgerar_funcionarios::LimparClick()
@@ -302,11 +298,25 @@ void Tgerar_funcionarios::LayoutClick()
     m_pages->setCurrentWidget(m_log);
 }
 
+Tgerar_funcionarios::~Tgerar_funcionarios()
+{
+    // Stops between lines and waits: the worker never outlives the screen.
+    if (m_job) {
+        m_job->disconnect(this);
+        m_job.reset();
+    }
+}
+
 void Tgerar_funcionarios::reject()
 {
-    // The run pumps events: closing now would free the screen under it.
-    if (!m_running)
-        QDialog::reject();
+    // Closing during a run stops it between lines and waits for it.
+    if (m_job) {
+        m_job->requestStop();
+        m_job->wait();
+        QCoreApplication::sendPostedEvents(this);   // its last counters
+        runEnded();
+    }
+    QDialog::reject();
 }
 
 int Tgerar_funcionarios::lidos() const { return m_r1->text().toInt(); }

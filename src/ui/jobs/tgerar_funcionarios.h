@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -11,17 +12,21 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+namespace core { class JobThread; }
 namespace db { class Database; }
+namespace ui { class JobBoxes; }
 namespace session { class Session; }
 
 // "Importação Arquivo de Funcionários": brings the employee register up to
 // date from a fixed-width text file of road workers, under the session's
 // integration company. Refused when the sibling package keeps the
-// employees. Per use, modal; the run pumps events between lines.
+// employees. Per use, modal; the run goes on a worker thread with a
+// connection of its own, and closing the screen stops it between lines.
 class Tgerar_funcionarios : public QDialog {
     Q_OBJECT
 public:
     Tgerar_funcionarios(db::Database& database, session::Session& session, QWidget* parent = nullptr);
+    ~Tgerar_funcionarios() override;
 
     // Opening (run once, when first shown): the refusal and closing, or the
     // company list and an empty log.
@@ -33,6 +38,7 @@ public:
     // The file name as the picker sets it; "&Processar" follows it.
     void setArquivo(const QString& path);
 
+    bool running() const { return m_running; }
     int lidos() const;
     int alterados() const;
     int incluidos() const;
@@ -46,6 +52,7 @@ protected:
 
 private:
     void setRunning(bool running);
+    void runEnded();
     void showCounters(int read, int updated, int inserted);
 
     db::Database& m_db;
@@ -70,4 +77,6 @@ private:
     QPushButton* m_layout = nullptr;
     QPushButton* m_fechar = nullptr;
     bool m_running = false;
+    std::unique_ptr<core::JobThread> m_job;
+    ui::JobBoxes* m_boxes = nullptr;
 };

@@ -2,7 +2,8 @@
 #include "ui/widgets/message_titles.h"
 
 #include "garage_import/messages.h"
-#include "platform/core/feedback.h"
+#include "platform/core/job_thread.h"
+#include "ui/jobs/job_boxes.h"
 #include "platform/db/database.h"
 #include "session/session.h"
 #include "ui/widgets/company_chooser.h"
@@ -79,76 +80,45 @@ QLabel* strip(QWidget* parent, const QString& name)
 // ---- the run's reports ------------------------------------------------------
 
 // The run speaks through the screen's panel, error line, log and progress
-// bar; events are pumped after each caption and each file so the screen
-// keeps painting and "Parar" can be pressed.
-class Tgerar_proc2::ScreenFeedback : public core::Feedback {
-public:
-    explicit ScreenFeedback(Tgerar_proc2& screen) : m_s(screen) {}
-
-    void status(const QString& text) override
-    {
-        if (!m_panelShown) {
-            // The run has really started: a reading action without a file
-            // never gets here.
-            m_panelShown = true;
-            m_s.m_log->clear();
-            m_s.setPanelLines({}, {}, {});
-            m_s.m_parar->hide();
-            m_s.placePanel();
-            m_s.m_panel->show();
-            m_s.m_panel->raise();
-        }
-        if (text == msg::initialising) {
-            m_s.setPanelLines(text, {}, {});
-            m_s.m_parar->hide();
-        } else if (text == msg::cardUsesCaption) {
-            m_s.m_panelLines[1]->setText(text);
-        } else if (text == msg::undoingDates || text.startsWith(msg::undoingDate)) {
-            m_s.m_panelLines[2]->setText(text);
-        } else if (text == msg::processing) {
-            m_s.clearScreen();
-            m_s.setPanelLines(text, {}, {});
-            m_s.m_parar->setText(kStop);
-            m_s.m_parar->setEnabled(!m_s.m_stopRequested);
-            m_s.m_parar->show();
-        } else if (text == msg::sortingFiles || text == msg::processingFile) {
-            m_s.m_panelLines[1]->setText(text);
-        } else if (text == msg::runDone) {
-            m_s.setPanelLines(text, {}, {});
-        } else if (text.startsWith(msg::filesRead)) {
-            m_s.m_panelLines[1]->setText(text);
-        } else if (text.startsWith(msg::elapsed)) {
-            m_s.m_panelLines[2]->setText(text);
-        } else {
-            m_s.m_status->setText(text);   // the file in hand
-        }
-        pump();
+// bar. It runs on a worker thread: these reach the screen as queued signals.
+void Tgerar_proc2::runStatus(const QString& text)
+{
+    if (!m_panelShown) {
+        // The run has really started: a reading action without a file
+        // never gets here.
+        m_panelShown = true;
+        m_log->clear();
+        setPanelLines({}, {}, {});
+        m_parar->hide();
+        placePanel();
+        m_panel->show();
+        m_panel->raise();
     }
-    void errorLine(const QString& text) override { m_s.m_erro->setText(text); }
-    void log(const QString& line) override { m_s.m_log->appendPlainText(line); }
-    void progress(int value, int maximum) override
-    {
-        m_s.m_barra->setMaximum(std::max(maximum, 1));
-        m_s.m_barra->setValue(value);
-        pump();
+    if (text == msg::initialising) {
+        setPanelLines(text, {}, {});
+        m_parar->hide();
+    } else if (text == msg::cardUsesCaption) {
+        m_panelLines[1]->setText(text);
+    } else if (text == msg::undoingDates || text.startsWith(msg::undoingDate)) {
+        m_panelLines[2]->setText(text);
+    } else if (text == msg::processing) {
+        clearScreen();
+        setPanelLines(text, {}, {});
+        m_parar->setText(kStop);
+        m_parar->setEnabled(!m_stopRequested);
+        m_parar->show();
+    } else if (text == msg::sortingFiles || text == msg::processingFile) {
+        m_panelLines[1]->setText(text);
+    } else if (text == msg::runDone || text == msg::runFailed) {
+        setPanelLines(text, {}, {});
+    } else if (text.startsWith(msg::filesRead)) {
+        m_panelLines[1]->setText(text);
+    } else if (text.startsWith(msg::elapsed)) {
+        m_panelLines[2]->setText(text);
+    } else {
+        m_status->setText(text);   // the file in hand
     }
-    void message(const QString& text) override { QMessageBox::warning(&m_s, kTitle, text); }
-    bool confirm(const QString& question) override
-    {
-        return QMessageBox::question(&m_s, kTitle, question) == QMessageBox::Yes;
-    }
-    bool stopRequested() override
-    {
-        pump();
-        return m_s.m_stopRequested;
-    }
-
-private:
-    static void pump() { QCoreApplication::processEvents(); }
-
-    Tgerar_proc2& m_s;
-    bool m_panelShown = false;
-};
+}
 
 // ---- building -----------------------------------------------------------------
 
@@ -213,6 +183,7 @@ Tgerar_proc2::Tgerar_proc2(db::Database& database, session::Session& session, co
     connect(m_fechar, &QPushButton::clicked, this, &Tgerar_proc2::reject);
 
     buildPanel();
+    m_boxes = new ui::JobBoxes(this);
 
     ui::installEnterNavigation(this);
 
@@ -223,7 +194,15 @@ Tgerar_proc2::Tgerar_proc2(db::Database& database, session::Session& session, co
     resize(980, 600);
 }
 
-Tgerar_proc2::~Tgerar_proc2() = default;
+Tgerar_proc2::~Tgerar_proc2()
+{
+    // Stops the run after the file in hand and waits: the worker never
+    // outlives the screen.
+    if (m_job) {
+        m_job->disconnect(this);
+        m_job.reset();
+    }
+}
 
 QWidget* Tgerar_proc2::buildMenu()
 {
@@ -722,7 +701,7 @@ void Tgerar_proc2::processarClick()
     }
 
     // What the run works on is taken now; nothing changed later reaches it.
-    garage::RunOptions options = garage::RunOptions::fromParameters(m_session, m_parameters, window);
+    garage::RunOptions options = garage::RunOptions::fromParameters(m_session.companyCode, m_session, m_parameters, window);
     options.action = m_action;
     options.from = dateOf(m_dat1).value_or(QDate());
     options.to = dateOf(m_dat2).value_or(QDate());
@@ -736,20 +715,50 @@ void Tgerar_proc2::processarClick()
 
     m_state = State::Running;
     m_stopRequested = false;
+    m_panelShown = false;
     setInputsEnabled(false);
-    garage::ImportRun run(m_db, options);
-    if (m_fares)
-        run.setFares(*m_fares);
-    ScreenFeedback feedback(*this);
-    try {
-        m_result = run.run(feedback);
-    } catch (const db::Error& e) {
+
+    // The run works on a connection of its own: the shared one, which every
+    // other screen writes through, is never inside the run's transactions.
+    auto result = std::make_shared<garage::RunResult>();
+    m_runResult = result;
+    m_job = std::make_unique<core::JobThread>(
+        [recipe = m_db.recipe(), options, fares = m_fares, result](core::Feedback& feedback) {
+            db::Database own(recipe);
+            own.open();
+            garage::ImportRun run(own, options);
+            if (fares)
+                run.setFares(*fares);
+            *result = run.run(feedback);
+        });
+    core::JobThread* job = m_job.get();
+    connect(job, &core::JobThread::statusChanged, this, &Tgerar_proc2::runStatus);
+    // Every report is delivered to the screen itself, so that closing can
+    // take the last ones before it lets the run go.
+    connect(job, &core::JobThread::errorLineChanged, this, [this](const QString& text) { m_erro->setText(text); });
+    connect(job, &core::JobThread::logged, this, [this](const QString& line) { m_log->appendPlainText(line); });
+    ui::followProgress(job, m_barra);
+    m_boxes->follow(job);
+    // The inputs come back only when the thread has really ended.
+    connect(job, &QThread::finished, this, &Tgerar_proc2::runEnded);
+    job->start();
+}
+
+void Tgerar_proc2::runEnded()
+{
+    if (!m_job)
+        return;
+    const QString failure = ui::release(m_job);
+    const garage::RunResult result = m_runResult ? *m_runResult : garage::RunResult();
+    m_runResult.reset();
+    if (!failure.isEmpty()) {
         m_state = State::Idle;
         m_panel->hide();
         setInputsEnabled(true);
-        QMessageBox::critical(this, kTitle, e.text());
+        QMessageBox::critical(this, kTitle, failure);
         return;
     }
+    m_result = result;
     if (!m_result.started) {
         m_state = State::Idle;
         setInputsEnabled(true);
@@ -775,6 +784,8 @@ void Tgerar_proc2::pararClick()
         // Taken between files: the file in hand is still written.
         m_stopRequested = true;
         m_parar->setEnabled(false);
+        if (m_job)
+            m_job->requestStop();
     } else if (m_state == State::Finished) {
         endRun();
     }
@@ -866,10 +877,21 @@ void Tgerar_proc2::resizeEvent(QResizeEvent* event)
         placePanel();
 }
 
+void Tgerar_proc2::stopAndWait()
+{
+    if (m_state != State::Running || !m_job)
+        return;
+    // Closing asks the run to stop after the file in hand and waits for it.
+    m_stopRequested = true;
+    m_job->requestStop();
+    m_job->wait();
+    QCoreApplication::sendPostedEvents(this);   // its last reports
+    runEnded();
+}
+
 void Tgerar_proc2::reject()
 {
-    if (m_state == State::Running)
-        return;
+    stopAndWait();
     if (m_state == State::Finished)
         endRun();   // closing the finished panel is pressing "Fim"
     QDialog::reject();
@@ -877,10 +899,7 @@ void Tgerar_proc2::reject()
 
 void Tgerar_proc2::closeEvent(QCloseEvent* event)
 {
-    if (m_state == State::Running) {
-        event->ignore();
-        return;
-    }
+    stopAndWait();
     if (m_state == State::Finished)
         endRun();
     QDialog::closeEvent(event);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 class CompanyChooser;
@@ -25,12 +26,17 @@ class QPushButton;
 class QRadioButton;
 class QTreeView;
 
+namespace core { class JobThread; }
+namespace ui { class JobBoxes; }
 namespace db { class Database; }
 namespace session { class Session; }
 
 // "Importação dos Arquivos Texto (UDPGarage)": imports a folder tree of
 // garage files into the movement tables, or lists one file, through
-// garage::ImportRun on the user-interface thread. Resident, non-modal.
+// garage::ImportRun on a worker thread with a connection of its own, so the
+// screen keeps answering. "Parar" stops the run after the file in hand;
+// closing the screen during a run does the same and waits for it.
+// Resident, non-modal.
 class Tgerar_proc2 : public QDialog {
     Q_OBJECT
 public:
@@ -79,7 +85,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class ScreenFeedback;
     enum class State { Idle, Running, Finished };
 
     QWidget* buildCompanyAndPeriod();
@@ -100,6 +105,9 @@ private:
     void setPanelLines(const QString& first, const QString& second, const QString& third);
     void hideLog();
     void endRun();
+    void runStatus(const QString& text);
+    void runEnded();
+    void stopAndWait();
 
     db::Database& m_db;
     session::Session& m_session;
@@ -111,7 +119,11 @@ private:
     bool m_revealFolder = false;   // keep bringing m_folder into view while the tree loads
     State m_state = State::Idle;
     bool m_stopRequested = false;
+    bool m_panelShown = false;
     garage::RunResult m_result;
+    std::unique_ptr<core::JobThread> m_job;
+    ui::JobBoxes* m_boxes = nullptr;
+    std::shared_ptr<garage::RunResult> m_runResult;   // written by the worker, read once it has ended
 
     QAction* m_gravar = nullptr;
     QAction* m_lerEstados = nullptr;

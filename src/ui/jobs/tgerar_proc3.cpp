@@ -273,7 +273,7 @@ void Tgerar_proc3::eliminarClick()
     m_caption->setText(kWaiting);
     m_message->clear();
     m_panel->show();
-    connect(m_worker, &schema::MovementDeletionWorker::statusChanged, m_message, &QLabel::setText);
+    connect(m_worker, &core::JobThread::statusChanged, m_message, &QLabel::setText);
     // Enabled again only when the thread has really ended.
     connect(m_worker, &QThread::finished, this, &Tgerar_proc3::workerFinished);
     m_worker->start();

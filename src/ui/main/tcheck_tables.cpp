@@ -1,8 +1,9 @@
 #include "ui/main/tcheck_tables.h"
 
-#include "platform/core/feedback.h"
+#include "platform/core/job_thread.h"
 #include "platform/db/database.h"
 #include "schema/schema_script.h"
+#include "ui/jobs/job_boxes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,39 +15,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
-namespace {
-
-// The screen's side of the verification's reports: the statement in the
-// status bar, the final message in a box. Events are pumped so the screen
-// keeps painting while the statements run.
-class ScreenFeedback : public core::Feedback {
-public:
-    ScreenFeedback(QWidget* owner, QStatusBar* status) : m_owner(owner), m_status(status) {}
-    void status(const QString& text) override
-    {
-        m_status->showMessage(text);
-        QApplication::processEvents();
-    }
-    void errorLine(const QString& text) override { m_status->showMessage(text); }
-    void log(const QString&) override {}
-    void progress(int, int) override {}
-    void message(const QString& text) override
-    {
-        QMessageBox::information(m_owner, QStringLiteral("Zarcovia"), text);
-    }
-    bool confirm(const QString& question) override
-    {
-        return QMessageBox::question(m_owner, QStringLiteral("Zarcovia"), question) == QMessageBox::Yes;
-    }
-    bool stopRequested() override { return false; }
-
-private:
-    QWidget* m_owner;
-    QStatusBar* m_status;
-};
-
-} // namespace
 
 Tcheck_tables::Tcheck_tables(db::Database& database, QWidget* parent) : QDialog(parent), m_db(database)
 {
@@ -124,6 +92,10 @@ Tcheck_tables::Tcheck_tables(db::Database& database, QWidget* parent) : QDialog(
     m_status->setSizeGripEnabled(false);
     layout->addWidget(m_status);
 
+    m_boxes = new ui::JobBoxes(this, [this](const QString& text) {
+        QMessageBox::information(this, QStringLiteral("Zarcovia"), text);
+    });
+
     m_heading->setText(QStringLiteral("Protocolo: ") + m_db.settings().protocol);
     resize(560, 300);
 }
@@ -142,18 +114,53 @@ void Tcheck_tables::showCounters(const schema::VerificationResult& r)
     }
 }
 
+Tcheck_tables::~Tcheck_tables()
+{
+    // Stops between statements and waits: the worker never outlives the screen.
+    if (m_job) {
+        m_job->disconnect(this);
+        m_job.reset();
+    }
+}
+
 void Tcheck_tables::verificarClick()
 {
+    if (m_job)
+        return;
     m_verify->setEnabled(false);
     m_failures->clear();
-    ScreenFeedback feedback(this, m_status);
-    try {
-        m_result = schema::Verification::run(m_db, feedback, schema::verificationScript(),
-                                             [this](const schema::VerificationResult& r) { showCounters(r); });
-    } catch (const db::Error& e) {
+    // On a connection of its own, so the screen keeps painting; the
+    // counters come back after each statement.
+    auto result = std::make_shared<schema::VerificationResult>();
+    m_job = std::make_unique<core::JobThread>([this, recipe = m_db.recipe(), result](core::Feedback& feedback) {
+        db::Database own(recipe);
+        own.open();
+        *result = schema::Verification::run(own, feedback, schema::verificationScript(),
+                                            [this](const schema::VerificationResult& r) {
+                                                QMetaObject::invokeMethod(
+                                                    this, [this, r] { showCounters(r); }, Qt::QueuedConnection);
+                                            });
+    });
+    connect(m_job.get(), &core::JobThread::statusChanged, this,
+            [this](const QString& text) { m_status->showMessage(text); });
+    connect(m_job.get(), &core::JobThread::errorLineChanged, this,
+            [this](const QString& text) { m_status->showMessage(text); });
+    m_boxes->follow(m_job.get());
+    connect(m_job.get(), &QThread::finished, this, [this, result] { verificationEnded(*result); });
+    m_job->start();
+}
+
+void Tcheck_tables::verificationEnded(const schema::VerificationResult& result)
+{
+    if (!m_job)
+        return;
+    const QString failure = ui::release(m_job);
+    m_result = result;
+    if (!failure.isEmpty()) {
         m_status->clearMessage();
-        QMessageBox::critical(this, QStringLiteral("Zarcovia"), e.text());
+        QMessageBox::critical(this, QStringLiteral("Zarcovia"), failure);
     }
+    showCounters(m_result);
     QStringList lines;
     for (const auto& f : m_result.failures)
         lines << f.statement.section(u'\n', 0, 0) + QStringLiteral("\n    ") + f.error.simplified();
@@ -161,6 +168,20 @@ void Tcheck_tables::verificarClick()
     m_failuresTitle->setVisible(!lines.isEmpty());
     m_failures->setVisible(!lines.isEmpty());
     m_verify->setEnabled(true);
+    emit verificationFinished();
+}
+
+void Tcheck_tables::reject()
+{
+    // Closing during a run stops it between statements and waits for it.
+    if (m_job) {
+        m_job->requestStop();
+        m_job->wait();
+        QCoreApplication::sendPostedEvents(this);   // its counters and its end
+        m_job.reset();
+        m_verify->setEnabled(true);
+    }
+    QDialog::reject();
 }
 
 void Tcheck_tables::showScript()
