@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        garage::CollectorSettings::Listing::Applications};
     const garage::CollectorSettings::Listing listing = modes[size % 3];
     garage::CollectorSettings settings;
-    settings.sessionCompany = u"001"_s;
     settings.companyMode = listing == garage::CollectorSettings::Listing::States ? u'L' : u'A';
     settings.fraVt = listing == garage::CollectorSettings::Listing::Applications;
     settings.cardUsesChecked = true;
