@@ -269,6 +269,7 @@ TEST_P(ParametersScreens, EmployeeFileProcessed)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("000077123456789011234567890123456   123ANA\r\n"
+                "\r\n"
                 "000078123456789011234567890123456   124BETO\r\n");
     }
 
@@ -291,9 +292,11 @@ TEST_P(ParametersScreens, EmployeeFileProcessed)
         QThread::msleep(10);
     }
     EXPECT_EQ(closer.texts, QStringList{u"Fim do Processamento"_s});
-    EXPECT_EQ(child<QLabel>(&screen, u"r1"_s)->text(), u"2"_s);
+    EXPECT_EQ(child<QLabel>(&screen, u"r1"_s)->text(), u"3"_s);
     EXPECT_EQ(child<QLabel>(&screen, u"r3"_s)->text(), u"0"_s);
     EXPECT_EQ(child<QLabel>(&screen, u"r5"_s)->text(), u"2"_s);
+    // The empty line is refused, shown with its number, and never written.
+    EXPECT_TRUE(screen.logText().startsWith(u"Linha 2 recusada: "_s)) << screen.logText().toStdString();
     // Under the session's integration code, whatever the list shows.
     auto q = database().prepare(u"SELECT COUNT(*) AS N FROM FOLFUNCI WHERE FP_EMP = :emp"_s);
     q.bind(u":emp"_s, u"071"_s).exec();

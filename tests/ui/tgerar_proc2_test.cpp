@@ -484,6 +484,30 @@ TEST_P(Proc2ImportScreen, AReadingActionListsTheFileChosenInTheList)
     EXPECT_TRUE(boxes.texts[0].startsWith(u"Erro Tentando abrir arquivo TG !"_s)) << boxes.texts[0].toStdString();
 }
 
+TEST_P(Proc2ImportScreen, DoubleClickShowsAnyLineEndAndRefusesWhatIsNoGarageFile)
+{
+    open();
+    const QString crOnly = m_dir.filePath(u"TG001.TXT"_s);
+    {
+        QFile f(crOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("100 primeira\r200 segunda\r\n300 terceira");
+    }
+    field(u"arq_especifico"_s)->setText(QDir::toNativeSeparators(crOnly));
+    doubleClick(field(u"arq_especifico"_s));
+    EXPECT_EQ(m_screen->logLines(), (QStringList{u"100 primeira"_s, u"200 segunda"_s, u"300 terceira"_s}));
+
+    // A name that leads to an endless device is refused within the bound.
+    const QString endless = m_dir.filePath(u"TG002.TXT"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, endless));
+    field(u"arq_especifico"_s)->setText(QDir::toNativeSeparators(endless));
+    MessageBoxCloser boxes;
+    doubleClick(field(u"arq_especifico"_s));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(u"Arquivo recusado "_s)) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(m_screen->logLines().join(QString()).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, Proc2ImportScreen, ::testing::Values(db::Dialect::SQLite),
                          testing_support::dialectTestName);
 

@@ -267,6 +267,8 @@ void Tgerar_funcionarios::ProcessarClick()
     });
     ui::followProgress(m_job.get(), m_progress);
     m_boxes->follow(m_job.get());
+    // Refused lines, with their number and reason.
+    connect(m_job.get(), &core::JobThread::logged, m_log, &QPlainTextEdit::appendPlainText);
     connect(m_job.get(), &QThread::finished, this, &Tgerar_funcionarios::runEnded);
     m_job->start();
 }
@@ -277,6 +279,9 @@ void Tgerar_funcionarios::runEnded()
         return;
     const QString failure = ui::release(m_job);
     setRunning(false);
+    // Lines were refused: they are what the person has to look at next.
+    if (!m_log->document()->isEmpty())
+        m_pages->setCurrentWidget(m_log);
     if (!failure.isEmpty())
         QMessageBox::critical(this, kTitle, failure);
 }

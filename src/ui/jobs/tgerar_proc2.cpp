@@ -1,7 +1,9 @@
 #include "ui/jobs/tgerar_proc2.h"
 #include "ui/widgets/message_titles.h"
 
+#include "garage_import/file_collector.h"
 #include "garage_import/messages.h"
+#include "platform/io/line_reader.h"
 #include "platform/core/job_thread.h"
 #include "ui/jobs/job_boxes.h"
 #include "platform/db/database.h"
@@ -585,12 +587,23 @@ void Tgerar_proc2::arq_especificoDblClick()
         box.exec();
         return;
     }
-    // Garage files are single-byte text.
-    QString text = QString::fromLatin1(file.readAll());
-    text.replace(u"\r\n"_s, u"\n"_s);
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    m_log->setPlainText(text);
+    // Garage files are single-byte text, read within the same bounds as the
+    // import: a link to a device or a huge file is refused, never loaded.
+    QStringList lines;
+    QString refusal;
+    if (file.size() > garage::kMaxGarageFileBytes) {
+        refusal = io::LineReader::tooLargeText(garage::kMaxGarageFileBytes);
+    } else {
+        io::LineReader reader(file, {garage::kMaxGarageLineBytes, garage::kMaxGarageFileBytes});
+        while (reader.next())
+            lines << QString::fromLatin1(reader.line());
+        refusal = reader.errorText();
+    }
+    if (!refusal.isEmpty()) {
+        lines.clear();
+        QMessageBox::warning(this, kTitle, garage::msg::fileRefused.toString() + m_status->text() + u": "_s + refusal);
+    }
+    m_log->setPlainText(lines.join(u'\n'));
     showLog();
 }
 
