@@ -212,7 +212,9 @@ TEST(Screenshots, GarageImportRunAndFinalPanel)
     bool running = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (w.running() && !running && w.logLines().size() >= 0) {
+        // Once the worker's first file shows in the panel with "Parar".
+        const QWidget* panel = w.findChild<QWidget*>(u"painel"_s);
+        if (w.running() && !running && panel && panel->isVisible()) {
             running = true;
             const QImage shot = w.grab().toImage();
             EXPECT_TRUE(shot.save(shotsDir() + u"/import_running.png"_s));
@@ -220,6 +222,8 @@ TEST(Screenshots, GarageImportRunAndFinalPanel)
     });
     probe.start(0);
     w.findChild<QPushButton*>(u"Processar"_s)->click();
+    // The run goes on a worker thread; the window keeps answering meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.finished(); }, 60000));
     probe.stop();
     ASSERT_TRUE(w.finished());
     EXPECT_TRUE(running);
