@@ -155,3 +155,33 @@ TEST_F(KillMidImport, AKilledImportRunAgainLeavesWhatACleanImportLeaves)
     }
     EXPECT_GE(killedMidRun, kPoints / 2);
 }
+
+TEST_F(KillMidImport, TwoProcessesImportingTheSameFolderWriteEveryRowOnce)
+{
+    const QString clean = databasePath(u"limpo"_s);
+    copyBase(clean);
+    ASSERT_EQ(import(clean), 0);
+    const QMap<QString, QStringList> expected = everyTable(clean);
+    const int files = int(expected.value(u"PROTXT"_s).size());
+
+    // Both started together on the same database: each file is claimed by
+    // one run, the other waits for it and then passes it by in one line.
+    const QString shared = databasePath(u"dois"_s);
+    copyBase(shared);
+    QProcess first, second;
+    for (QProcess* p : {&first, &second})
+        p->start(QStringLiteral(ZARCOVIA_CLI), importArguments(shared));
+    for (QProcess* p : {&first, &second}) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        const QByteArray output = p->readAllStandardOutput() + p->readAllStandardError();
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << output.toStdString();
+        // Short logs: nothing is reported per row.
+        EXPECT_FALSE(output.contains("I-0")) << output.toStdString();
+        EXPECT_LE(output.count('\n'), 3 * files + 10) << output.toStdString();
+    }
+    const QMap<QString, QStringList> got = everyTable(shared);
+    ASSERT_EQ(got.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+}
