@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "registers/line_selection.h"
 #include "session/session.h"
+#include "support/main_window.h"
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "support/modal_dialogs.h"
@@ -751,13 +752,7 @@ protected:
 TEST_P(LineCommands, OpenFromTheMenu)
 {
     TMenuPrinc w(m_session, m_ini);
-    ASSERT_EQ(w.startup().outcome, session::StartupResult::Outcome::Ready);
-    w.show();
-    w.findChild<QLineEdit*>(u"usu"_s)->setText(u"ADMIN"_s);
-    w.usuExit();
-    w.findChild<QLineEdit*>(u"sen"_s)->setText(u"ABC"_s);
-    w.confirmarClick();
-    ASSERT_TRUE(w.loggedIn());
+    ASSERT_NO_FATAL_FAILURE(testing_support::logInAsAdmin(w));
 
     const struct { const char16_t* command; const char16_t* screen; QChar code; } cases[] = {
         {u"Linhas1", u"Tc_linhas", u'1'},

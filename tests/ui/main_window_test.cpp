@@ -5,6 +5,7 @@
 #include "schema/catalog.h"
 #include "schema/init_db.h"
 #include "session/session.h"
+#include "support/main_window.h"
 #include "support/message_boxes.h"
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
@@ -72,14 +73,6 @@ protected:
         return w;
     }
 
-    void logIn(TMenuPrinc& w, const QString& user, const QString& password)
-    {
-        w.findChild<QLineEdit*>(u"usu"_s)->setText(user);
-        w.usuExit();
-        w.findChild<QLineEdit*>(u"sen"_s)->setText(password);
-        w.confirmarClick();
-    }
-
     QTemporaryDir m_dir;
     QString m_ini;
     session::Session m_session;
@@ -135,7 +128,7 @@ TEST_P(MainWindow, LoginEnablesWhatTheAccessStringGrants)
     EXPECT_FALSE(w->runCommand(u"ParmetrosGerais1"_s));   // refused before login, whatever triggers it
 
     MessageBoxCloser boxes;
-    logIn(*w, u"LIMITADO"_s, u"XYZ"_s);
+    testing_support::logIn(*w, u"LIMITADO"_s, u"XYZ"_s);
     ASSERT_TRUE(w->loggedIn()) << boxes.texts.join(u'|').toStdString();
     EXPECT_EQ(w->findChild<QLabel*>(u"des_usu"_s)->text(), u"Usuário Limitado"_s);
     EXPECT_FALSE(w->findChild<QWidget*>(u"frmlogin"_s)->isVisible());
@@ -167,25 +160,25 @@ TEST_P(MainWindow, LoginMessages)
     auto w = window();
     {
         MessageBoxCloser boxes;
-        logIn(*w, u"NINGUEM"_s, u"ABC"_s);
+        testing_support::logIn(*w, u"NINGUEM"_s, u"ABC"_s);
         EXPECT_EQ(boxes.texts, QStringList{u"Atenção !  Usuario não Encontrado"_s});
         EXPECT_TRUE(w->findChild<QLineEdit*>(u"usu"_s)->text().isEmpty());
     }
     {
         MessageBoxCloser boxes;
-        logIn(*w, u"BLOQ"_s, u"XYZ"_s);
+        testing_support::logIn(*w, u"BLOQ"_s, u"XYZ"_s);
         EXPECT_EQ(boxes.texts, (QStringList{u"Atenção !  Usuário não encontra-se liberado para acesso"_s,
                                             u"Atenção !  Usuario não Encontrado"_s}));
     }
     {
         MessageBoxCloser boxes;
-        logIn(*w, u"ADMIN"_s, u"ABD"_s);
+        testing_support::logIn(*w, u"ADMIN"_s, u"ABD"_s);
         EXPECT_EQ(boxes.texts, QStringList{u"Atenção !  Sua senha não Confere"_s});
         EXPECT_TRUE(w->findChild<QLineEdit*>(u"sen"_s)->text().isEmpty());
         EXPECT_FALSE(w->loggedIn());
     }
     MessageBoxCloser boxes;
-    logIn(*w, u"ADMIN"_s, u"0ABC"_s);   // same normalized form as ABC
+    testing_support::logIn(*w, u"ADMIN"_s, u"0ABC"_s);   // same normalized form as ABC
     EXPECT_TRUE(w->loggedIn());
     EXPECT_EQ(w->findChild<QLineEdit*>(u"sen"_s)->text(), u"0000000ABC"_s);
     EXPECT_EQ(m_session.userCode, u"ADMIN      "_s);
@@ -196,7 +189,7 @@ TEST_P(MainWindow, UnbuiltScreensSayTheyAreNotAvailable)
 {
     auto w = window();
     MessageBoxCloser boxes;
-    logIn(*w, u"ADMIN"_s, u"ABC"_s);
+    testing_support::logIn(*w, u"ADMIN"_s, u"ABC"_s);
     ASSERT_TRUE(w->loggedIn());
     EXPECT_TRUE(w->runCommand(u"menu306"_s));
     EXPECT_EQ(boxes.texts, QStringList{u"Tela ainda não disponível nesta versão."_s});
@@ -237,7 +230,7 @@ TEST_P(MainWindow, GpsImportChoiceReadsTheParameterRowOfCompany001)
 
     auto w = window();
     MessageBoxCloser boxes;
-    logIn(*w, u"ADMIN"_s, u"ABC"_s);
+    testing_support::logIn(*w, u"ADMIN"_s, u"ABC"_s);
     auto set = database().prepare(u"UPDATE PROPARAM SET P_GPS_EMP = :g WHERE P_EMP = :e"_s);
     set.bind(u":g"_s, 4).bind(u":e"_s, u"001"_s).exec();
     EXPECT_TRUE(w->runCommand(u"ImportaodeViagensRealizadasGPS1"_s));

@@ -4,6 +4,7 @@
 // member opened from the main window's menu.
 #include "platform/db/query.h"
 #include "session/session.h"
+#include "support/main_window.h"
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "support/test_databases.h"
@@ -666,13 +667,7 @@ protected:
 TEST_P(RegisterCommands, EachMemberOpensFromTheMenu)
 {
     TMenuPrinc w(m_session, m_ini);
-    ASSERT_EQ(w.startup().outcome, session::StartupResult::Outcome::Ready);
-    w.show();
-    w.findChild<QLineEdit*>(u"usu"_s)->setText(u"ADMIN"_s);
-    w.usuExit();
-    w.findChild<QLineEdit*>(u"sen"_s)->setText(u"ABC"_s);
-    w.confirmarClick();
-    ASSERT_TRUE(w.loggedIn());
+    ASSERT_NO_FATAL_FAILURE(testing_support::logInAsAdmin(w));
 
     const struct { const char16_t* command; const char16_t* screen; bool editing; } cases[] = {
         {u"Veculos2", u"Tc_veiculos", true},          {u"Carroceria1", u"Tc_carroceria", true},

@@ -7,6 +7,7 @@
 #include "platform/report/standard_header.h"
 #include "session/line_cache.h"
 #include "session/session.h"
+#include "support/main_window.h"
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "support/modal_dialogs.h"
@@ -260,17 +261,6 @@ protected:
         out << "[DataBase]\nProtocolo=" << s.protocol << "\nBanco_de_Dados=" << s.database << "\n[Empresa]\nId=1\n";
     }
 
-    // The main window, shown, with ADMIN logged in.
-    void logIn(TMenuPrinc& w)
-    {
-        ASSERT_EQ(w.startup().outcome, session::StartupResult::Outcome::Ready);
-        w.show();
-        w.findChild<QLineEdit*>(u"usu"_s)->setText(u"ADMIN"_s);
-        w.usuExit();
-        w.findChild<QLineEdit*>(u"sen"_s)->setText(u"ABC"_s);
-        w.confirmarClick();
-        ASSERT_TRUE(w.loggedIn());
-    }
 
     QTemporaryDir m_dir;
     QString m_ini;
@@ -280,7 +270,7 @@ protected:
 TEST_P(RequestCommands, MenuOpensEachRequest)
 {
     TMenuPrinc w(m_session, m_ini);
-    ASSERT_NO_FATAL_FAILURE(logIn(w));
+    ASSERT_NO_FATAL_FAILURE(testing_support::logInAsAdmin(w));
 
     const struct { const char16_t* command; const char16_t* screen; const char16_t* caption; } cases[] = {
         {u"menu309", u"Trec_ponto", u"Frequencia Diária da Tripulação"},
@@ -349,7 +339,7 @@ TEST_P(RequestCommands, EveryCatalogueRowHasItsScreenAndControls)
 TEST_P(RequestCommands, EveryReportCommandOpensItsRequestAboveTheMainWindow)
 {
     TMenuPrinc w(m_session, m_ini);
-    ASSERT_NO_FATAL_FAILURE(logIn(w));
+    ASSERT_NO_FATAL_FAILURE(testing_support::logInAsAdmin(w));
     QStringList reached;
     for (const ui::MenuItem& item : ui::commandMap()) {
         if (item.isSeparator() || !reports::findReport(item.screen))
