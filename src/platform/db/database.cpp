@@ -142,10 +142,11 @@ void Database::open()
                           : QSqlDatabase::addDatabase(m_qtDriver, m_connectionName);
     const ConnectionSettings& s = m_settings;
     switch (m_dialect) {
-    case Dialect::SQLite:
+    case Dialect::SQLite: {
+        const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(s.busyTimeoutMs, 0));
         if (s.mayCreate || s.database == u":memory:") {
             db.setDatabaseName(s.database);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(s.busyTimeoutMs, 0)));
+            db.setConnectOptions(busy);
         } else {
             if (!QFileInfo(s.database).isFile())
                 throw Error(QStringLiteral("Banco de dados não encontrado: ") + s.database);
@@ -153,9 +154,10 @@ void Database::open()
             db.setDatabaseName(QStringLiteral("file:") +
                                QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(s.database).absoluteFilePath(), "/")) +
                                QStringLiteral("?mode=rw"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(std::max(s.busyTimeoutMs, 0)));
+            db.setConnectOptions(busy + QStringLiteral(";QSQLITE_OPEN_URI"));
         }
         break;
+    }
     case Dialect::SqlServer:
         db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;")
                                .arg(odbcQuote(s.host), QString::number(s.port), odbcQuote(s.database)));
