@@ -29,6 +29,12 @@ Option required(Option o)
     return o;
 }
 
+Option optional(Option o)
+{
+    o.required = false;
+    return o;
+}
+
 // A command whose options are read first and whose run then needs the
 // configuration and the connection; one that `writes` with those options
 // also needs a database it can write.
@@ -140,7 +146,9 @@ QList<Command> buildTable()
     table << Command{
         u"import-garage"_s, {},
         {required(kCompany), {u"--folder"_s, u"PASTA"_s, u"pasta com as pastas de data (nome terminado em AAAAMMDD)"_s, true},
-         kFrom, kTo,
+         optional(kFrom), optional(kTo),
+         {u"--yesterday"_s, {}, u"o dia de ontem no lugar de --from/--to (para execução agendada)"_s},
+         {u"--today"_s, {}, u"o dia de hoje no lugar de --from/--to"_s},
          {u"--kinds"_s, u"1,...,9"_s,
           u"1 cartões, 2 viagens, 3 tripulação, 4 checkpoint, 5 time out, 6 rejeitados,\n"
           u"7 modo socorro, 8 pegada e largada, 9 fiscal libero (padrão: os de P_UDP)"_s},

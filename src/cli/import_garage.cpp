@@ -100,7 +100,7 @@ std::optional<ImportGarageOptions> parseImportGarage(const Arguments& args, QStr
         return std::nullopt;
     }
 
-    const std::optional<Period> period = parsePeriod(args, true, error);
+    const std::optional<Period> period = parseRunDay(args, error);
     if (!period)
         return std::nullopt;
     o.from = period->from;

@@ -35,6 +35,26 @@ std::optional<Period> parsePeriod(const Arguments& args, bool ordered, QString* 
     return Period{*from, *to};
 }
 
+std::optional<Period> parseRunDay(const Arguments& args, QString* error)
+{
+    const bool yesterday = args.flag(u"--yesterday"_s);
+    const bool today = args.flag(u"--today"_s);
+    const bool period = args.has(u"--from"_s) || args.has(u"--to"_s);
+    if (int(yesterday) + int(today) + int(period) > 1) {
+        *error = u"Use somente uma forma de indicar o período: --from e --to, --yesterday ou --today."_s;
+        return std::nullopt;
+    }
+    if (yesterday || today) {
+        const QDate day = QDate::currentDate().addDays(yesterday ? -1 : 0);
+        return Period{day, day};
+    }
+    if (!args.has(u"--from"_s) || !args.has(u"--to"_s)) {
+        *error = u"Informe o período: --from e --to, ou --yesterday ou --today."_s;
+        return std::nullopt;
+    }
+    return parsePeriod(args, true, error);
+}
+
 std::optional<db::ClockTime> parseDayStart(const QString& text)
 {
     // A blank field would read as midnight; the screen does not start from it.

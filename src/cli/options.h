@@ -25,6 +25,9 @@ struct Period {
     QDate from, to;
 };
 std::optional<Period> parsePeriod(const Arguments& args, bool ordered, QString* error);
+// --from/--to, or --yesterday / --today for a scheduled run that needs no
+// date arithmetic; the two ways exclude each other.
+std::optional<Period> parseRunDay(const Arguments& args, QString* error);
 
 // The start of an operating day, normalised as the import screen
 // normalises its start field when it is left ("10:3" is 10:30:00).

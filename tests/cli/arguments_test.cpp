@@ -120,8 +120,9 @@ TEST(CliArguments, TheTableIsConsistentAndTheHelpShowsIt)
         for (const cli::Option& o : c.options) {
             EXPECT_FALSE(o.help.isEmpty()) << o.name.toStdString();
             EXPECT_TRUE(help.contains(o.value.isEmpty() ? o.name : o.name + u' ' + o.value)) << o.name.toStdString();
-            if (valued.contains(o.name))
+            if (valued.contains(o.name)) {
                 EXPECT_EQ(valued.value(o.name), !o.value.isEmpty()) << o.name.toStdString();
+            }
             valued.insert(o.name, !o.value.isEmpty());
         }
     }
@@ -152,6 +153,13 @@ TEST(CliArguments, CommandsReadTheirValues)
         {"import-garage --company 1 --folder @G --from 07/10/2024 --to 08/10/2024 --day-start 10:3", nullptr},
         {"import-garage --company 1 --folder @G --from 07/10/2024 --to 08/10/2024 --day-start 25:00:00",
          "Hora inicial do dia de operação inválida: \"25:00:00\""},
+        {"import-garage --company 1 --folder @G --yesterday", nullptr},
+        {"import-garage --company 1 --folder @G --today --verbose", nullptr},
+        {"import-garage --company 1 --folder @G", "Informe o período: --from e --to, ou --yesterday ou --today."},
+        {"import-garage --company 1 --folder @G --from 07/10/2024", "Informe o período:"},
+        {"import-garage --company 1 --folder @G --yesterday --today", "Use somente uma forma de indicar o período"},
+        {"import-garage --company 1 --folder @G --yesterday --from 07/10/2024 --to 08/10/2024",
+         "Use somente uma forma de indicar o período"},
         {"delete-movement --company 1 --from 07/10/2024 --to 08/10/2024 --kinds 9,10",
          "Tipo de movimento inválido: \"10\" (use de 1 a 9)."},
         {"delete-movement --company 1 --from 07/10/2024 --to 08/10/2024 --kinds 2,5", nullptr},
@@ -206,6 +214,16 @@ TEST(CliArguments, ParsedValuesAreTheOnesTyped)
     EXPECT_EQ(*g->kinds, (std::array<bool, 9>{false, true, false, false, false, false, false, false, true}));
     ASSERT_TRUE(g->dayStart);
     EXPECT_EQ(g->dayStart->text(), u"04:30:00"_s);
+
+    // A scheduled run names its day without date arithmetic.
+    for (const auto& [flag, back] : {std::pair{u"--yesterday"_s, -1}, std::pair{u"--today"_s, 0}}) {
+        a = cli::readArguments(files.expand(u"import-garage --company 1 --folder @G "_s + flag), &error);
+        ASSERT_TRUE(a);
+        const auto day = cli::parseImportGarage(*a, &error);
+        ASSERT_TRUE(day) << error.toStdString();
+        EXPECT_EQ(day->from, QDate::currentDate().addDays(back));
+        EXPECT_EQ(day->to, day->from);
+    }
 
     a = cli::readArguments(words(u"delete-movement --company 1 --from 01/10/2024 --to 01/10/2024 --kinds 1,8"_s),
                            &error);
@@ -340,8 +358,9 @@ TEST(CliInitDb, AdministratorFormIsCheckedBeforeConnecting)
         ASSERT_TRUE(a) << error.toStdString();
         const auto parsed = cli::parseInitDb(*a, &error);
         EXPECT_EQ(bool(parsed), c.valid) << error.toStdString();
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(schema::adminCredentialsValid(parsed->options), true);
+        }
     }
 }
 
