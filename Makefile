@@ -3,10 +3,11 @@
 #   make test   builds and runs the whole suite on SQLite, PostgreSQL and Firebird,
 #               then replays the fuzz corpus under ASan/UBSan
 #   make fuzz   fuzzes each outside file reader for FUZZ_SECONDS (default 60)
+#   make package  builds the Debian package (build/zarcovia_*.deb)
 BUILD ?= build
 FUZZ_SECONDS ?= 60
 
-.PHONY: demo test fuzz deps build clean
+.PHONY: demo test fuzz deps build package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +24,9 @@ test: build
 
 fuzz: deps
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh run $(BUILD)/fuzz
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) demo

@@ -12,6 +12,8 @@ PACKAGES=(
   postgresql firebird3.0-server firebird3.0-server-core firebird3.0-utils
   xvfb xauth fonts-dejavu-core poppler-utils openssl
   mariadb-server python3-pyftpdlib unzip curl
+  # make package: dpkg-shlibdeps and the file type check CPack runs
+  dpkg-dev file
   # the fuzz build: clang with its sanitizer and libFuzzer runtimes
   # (only recommended by clang, so named here)
   clang libclang-rt-14-dev

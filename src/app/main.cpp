@@ -1,10 +1,13 @@
+#include "platform/core/version.h"
 #include "session/session.h"
 #include "session/startup.h"
+#include "ui/main/splash_picture.h"
 #include "ui/main/tc_apresent.h"
 #include "ui/main/tmenuprinc.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -12,6 +15,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -85,8 +89,16 @@ QString iniFromArguments(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    // Answered before any window or display is needed (package checks, scripts).
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::printf("zarcovia %s (%s)\n", core::kVersion, core::kVersionDate);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarcovia"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ui::programIcon(128))));
+    // Lets the desktop match the windows with the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zarcovia"));
     Termination termination;
     // As a shell reports a program ended by SIGTERM.
     const auto exitCode = [&](int code) { return termination.terminated() ? 128 + SIGTERM : code; };

@@ -7,6 +7,7 @@
 #include "cli/output.h"
 #include "cli/report_command.h"
 #include "cli/schema_commands.h"
+#include "platform/core/version.h"
 #include "platform/db/database.h"
 #include "schema/catalog.h"
 
@@ -358,10 +359,15 @@ std::optional<Arguments> readArguments(const QStringList& args, QString* error)
     return a;
 }
 
+QString versionLine()
+{
+    return u"zarcovia-cli %1 (%2)"_s.arg(QLatin1StringView(core::kVersion), QLatin1StringView(core::kVersionDate));
+}
+
 QString usage()
 {
     QStringList text;
-    text << u"Uso: zarcovia-cli [--ini ARQUIVO] COMANDO [opções]"_s << QString()
+    text << u"Uso: zarcovia-cli [--ini ARQUIVO] COMANDO [opções]"_s << u"     zarcovia-cli --version"_s << QString()
          << u"Sem --ini, o arquivo de configuração é o do executável com a extensão \".INI\"."_s << QString()
          << u"Comandos:"_s;
     for (const Command& c : commandTable()) {
@@ -374,10 +380,34 @@ QString usage()
             text << indented(head + indented(o.help, width + 2).mid(width + 2), 6);
         }
     }
-    text << QString()
-         << u"Saída: 0 sucesso, 1 falha, 2 configuração não encontrada, 3 falha de conexão, 64 uso incorreto,"_s
-         << u"130 interrompido por Ctrl+C."_s;
+    text << QString();
+    QString line = u"Saída:"_s;
+    const QList<ExitCodeText>& codes = exitCodeTexts();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString part = QString::number(int(codes[i].code)) + u' ' + codes[i].meaning +
+                             (i + 1 < codes.size() ? u","_s : u"."_s);
+        if (line.size() + 1 + part.size() > 96) {
+            text << line;
+            line = part;
+        } else {
+            line += u' ' + part;
+        }
+    }
+    text << line;
     return text.join(u'\n');
+}
+
+const QList<ExitCodeText>& exitCodeTexts()
+{
+    static const QList<ExitCodeText> codes{
+        {Ok, u"sucesso"_s},
+        {Failed, u"falha"_s},
+        {NoConfiguration, u"configuração não encontrada"_s},
+        {ConnectionFailed, u"falha de conexão"_s},
+        {Usage, u"uso incorreto"_s},
+        {Interrupted, u"interrompido por Ctrl+C"_s},
+    };
+    return codes;
 }
 
 Runtime::Runtime(QString iniPath, QString executablePath)
@@ -416,6 +446,10 @@ int Runtime::requireWritable()
 
 int run(const QStringList& args, const QString& executablePath)
 {
+    if (args == QStringList{u"--version"_s}) {
+        out(versionLine());
+        return Ok;
+    }
     QString error;
     const std::optional<Arguments> a = readArguments(args, &error);
     if (!a) {

@@ -89,6 +89,16 @@ std::optional<Arguments> readArguments(const QStringList& args, QString* error);
 // The help, made from the table.
 QString usage();
 
+// "zarcovia-cli 2.17 (04/10/2024)", as --version prints it.
+QString versionLine();
+
+// The exit codes with their meaning, for the help and the manual page.
+struct ExitCodeText {
+    ExitCode code;
+    QString meaning;
+};
+const QList<ExitCodeText>& exitCodeTexts();
+
 // Runs the command line (without the program name); returns the exit code.
 int run(const QStringList& args, const QString& executablePath);
 

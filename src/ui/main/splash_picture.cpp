@@ -1,6 +1,9 @@
 #include "ui/main/splash_picture.h"
 
+#include "platform/core/version.h"
+
 #include <QFont>
+#include <algorithm>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -300,13 +303,15 @@ void drawTexts(QPainter& p)
     p.fillRect(QRectF(W / 2 - 150, 176, 300, 1.5), rule);
 
     p.setFont(dejaVu(15));
-    drawShadowedText(p, QRectF(0, 184, W, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Versão 2.10"),
+    drawShadowedText(p, QRectF(0, 184, W, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Versão ") + QLatin1StringView(core::kVersion),
                      QColor(0xdc, 0xe9, 0xf5));
 }
 
 } // namespace
 
-QPixmap splashPicture(const QSize& size, bool withTexts)
+namespace {
+
+QImage drawnPicture(const QSize& size, bool withTexts, QPointF cardAt = QPointF(548, 78))
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -318,11 +323,28 @@ QPixmap splashPicture(const QSize& size, bool withTexts)
     drawSkyline(p);
     drawRoad(p);
     drawBus(p);
-    drawCard(p, QPointF(548, 78));
+    drawCard(p, cardAt);
     if (withTexts)
         drawTexts(p);
     p.end();
-    return QPixmap::fromImage(image);
+    return image;
+}
+
+} // namespace
+
+QPixmap splashPicture(const QSize& size, bool withTexts)
+{
+    return QPixmap::fromImage(drawnPicture(size, withTexts));
+}
+
+QImage programIcon(int side)
+{
+    // The bus spans x 118..532 of the 648 x 464 picture: a 464 square from
+    // x 92 holds it whole, with the card moved into the square's sky.
+    const int scale = std::max(1, (side + 463) / 464);
+    const QImage full = drawnPicture(QSize(648, 464) * scale, false, QPointF(440, 80));
+    return full.copy(92 * scale, 0, 464 * scale, 464 * scale)
+        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 #include "ui/widgets/message_titles.h"
 #include "ui/widgets/screen_registry.h"
 
+#include "platform/core/version.h"
 #include "schema/catalog.h"
 #include "session/ini_file.h"
 #include "session/login.h"
@@ -486,7 +487,7 @@ void TMenuPrinc::buildStatusBar()
     m_makerPanel->setFixedWidth(130);
     m_companyPanel = new QLabel(this);
     m_companyPanel->setObjectName(u"painel_empresa"_s);
-    m_versionPanel = new QLabel(u"Versão 2.17 (04/10/2024)"_s, this);
+    m_versionPanel = new QLabel(u"Versão %1 (%2)"_s.arg(QLatin1StringView(core::kVersion), QLatin1StringView(core::kVersionDate)), this);
     m_versionPanel->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(m_makerPanel);
     statusBar()->addWidget(m_companyPanel);
