@@ -4,10 +4,11 @@
 #               then replays the fuzz corpus under ASan/UBSan
 #   make fuzz   fuzzes each outside file reader for FUZZ_SECONDS (default 60)
 #   make package  builds the Debian package (build/zarcovia_*.deb)
+#   make guide  regenerates the user guide's screenshots (docs/guia/imagens)
 BUILD ?= build
 FUZZ_SECONDS ?= 60
 
-.PHONY: demo test fuzz deps build package clean
+.PHONY: demo test fuzz deps build package guide clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +28,9 @@ fuzz: deps
 
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+guide: build
+	@bash scripts/guide-screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) demo

@@ -101,7 +101,8 @@ TEST(Screenshots, LoginAndMenuAfterLogin)
     reports->setActiveAction(moves->menuAction());
     moves->popup(reports->mapToGlobal(reports->actionGeometry(moves->menuAction()).topRight()));
     QTest::qWait(300);
-    const QImage menu = QApplication::primaryScreen()->grabWindow(0).toImage();
+    // The whole screen holds the open menus; the picture keeps the window's part.
+    const QImage menu = QApplication::primaryScreen()->grabWindow(0).toImage().copy(w.frameGeometry());
     EXPECT_TRUE(menu.save(shotsDir() + u"/menu.png"_s));
     EXPECT_GT(distinctColours(menu), 20);
     moves->close();
