@@ -3,6 +3,7 @@
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
+#include "reports/tqr_receita.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,8 @@ const std::vector<ReportDefinition>& reportCatalog()
         {u"Trec_linhas"_s, u"Cadastro de Linhas e Pontos"_s, controlNames(u"lin pon linpon"_s),
          u"lin (Linhas), pon (Pontos) ou linpon (Linhas e Pontos)"_s,
          trecLinhas},
+        {u"Trec_receita"_s, u"Apuração da Receita por Linha"_s, controlNames(u"dat1 dat2"_s), u"dat1 dat2"_s,
+         trecReceita},
     };
     return all;
 }
