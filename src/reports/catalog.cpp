@@ -4,6 +4,7 @@
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
 #include "reports/tqr_receita.h"
+#include "reports/tqr_viagens2.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,13 @@ const std::vector<ReportDefinition>& reportCatalog()
          trecLinhas},
         {u"Trec_receita"_s, u"Apuração da Receita por Linha"_s, controlNames(u"dat1 dat2"_s), u"dat1 dat2"_s,
          trecReceita},
+        {u"Trec_viagens2"_s, u"Viagens Detalhadas"_s,
+         controlNames(u"dat1 car1 car2 lins mot1 mot2 sentido o1 o2 pas1 pas2 pas3 via0 via1 pla0 pla1 se1 se2"_s),
+         u"dat1 car1 car2 lins mot1 mot2; sentido Ida|Volta|Ambos; ordem o1|o2; expressão pas1 Total|Gratuidades|"
+         "Pagantes, pas2 e via0 e pla0 Maior que|Menor que, pas3, via1 e pla1 (HH:MM), se1 E|OU"_s,
+         trecViagens2},
+        {u"Trec_brevia"_s, u"Viagens Detalhadas"_s, controlNames(u"dat1 dat2 car1 car2 lins mot1 mot2 sentido o1 o2"_s),
+         u"dat1 dat2 car1 car2 lins mot1 mot2; sentido Ida|Volta|Ambos; ordem o1|o2"_s, trecBrevia},
     };
     return all;
 }

@@ -37,6 +37,15 @@ inline QStringList printedLines(report::Report r, bool withHeader = false)
     return out;
 }
 
+// Criteria as the controls hold them.
+inline reports::RequestValues values(std::initializer_list<std::pair<const char16_t*, const char16_t*>> pairs)
+{
+    reports::RequestValues v;
+    for (const auto& [control, value] : pairs)
+        v.set(QString::fromUtf16(control), QString::fromUtf16(value));
+    return v;
+}
+
 struct Trip {
     QString vehicle;
     int day;                    // October 2024
@@ -158,13 +167,6 @@ protected:
         return printedLines(reports::findReport(request)->build(context, v), withHeader);
     }
 
-    static reports::RequestValues values(std::initializer_list<std::pair<const char16_t*, const char16_t*>> pairs)
-    {
-        reports::RequestValues v;
-        for (const auto& [control, value] : pairs)
-            v.set(QString::fromUtf16(control), QString::fromUtf16(value));
-        return v;
-    }
 
     session::Session session;
     session::LineCache lines;
