@@ -3,6 +3,7 @@
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
+#include "reports/tqr_irregularidades.h"
 #include "reports/tqr_receita.h"
 #include "reports/tqr_viagens2.h"
 
