@@ -47,6 +47,13 @@ const std::vector<ReportDefinition>& reportCatalog()
          trecViagens2},
         {u"Trec_brevia"_s, u"Viagens Detalhadas"_s, controlNames(u"dat1 dat2 car1 car2 lins mot1 mot2 sentido o1 o2"_s),
          u"dat1 dat2 car1 car2 lins mot1 mot2; sentido Ida|Volta|Ambos; ordem o1|o2"_s, trecBrevia},
+        {u"Trec_irregularidades"_s, u"Emissão das Não Conformidades nas Viagens Realizadas"_s,
+         controlNames(u"dat1 lins pas0 pas1 pas2 pla0 pla1 pla2 via0 via1 via2 hea0 hea1 hea2 ult0 pagantes"_s),
+         u"dat1 lins; pas0/pla0/via0/hea0 (marcar) com pas1/pla1/via1/hea1 abaixo de|acima de e pas2 (número), "
+         "pla2/via2/hea2 (HH:MM); ult0; pagantes"_s,
+         trecIrregularidades},
+        {u"Trec_nao_gps"_s, u"Não conformidades nas Viagens Realizadas (GPS)"_s, controlNames(u"dat1"_s), u"dat1"_s,
+         trecNaoGps},
     };
     return all;
 }

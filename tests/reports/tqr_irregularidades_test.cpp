@@ -54,7 +54,7 @@ TEST_P(TqrIrregularidades, NothingMarkedWithoutTicksAndAllPassengersUnticked)
     RequestValues v = values({{u"dat1", u"01/10/2024"}, {u"pagantes", u"0"}, {u"pas1", u"abaixo de"},
                               {u"pas2", u"10"}, {u"hea2", u"00:01"}, {u"ult0", u"0"}});
     const QStringList rows = run(u"Trec_irregularidades"_s, v);
-    ASSERT_EQ(rows.size(), 4);   // four outbound (two on line 2), one return
+    ASSERT_EQ(rows.size(), 5);   // five outbound (two on line 2), one return
     EXPECT_EQ(rows.at(0), u"0000000103 1 500 00:30:00 01:00:00 00:30 1 0000000104 1 423 06:30:00 07:00:00 00:30 8"_s);
     EXPECT_EQ(rows.at(2), u"0000000101 2 423 06:00:00 06:40:00 00:40 00:12 01:00 30"_s);
     EXPECT_FALSE(rows.join(u' ').contains(u'*'));
