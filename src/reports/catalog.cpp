@@ -3,6 +3,7 @@
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
+#include "reports/tqr_financeiro.h"
 #include "reports/tqr_irregularidades.h"
 #include "reports/tqr_receita.h"
 #include "reports/tqr_viagens2.h"
@@ -54,6 +55,12 @@ const std::vector<ReportDefinition>& reportCatalog()
          trecIrregularidades},
         {u"Trec_nao_gps"_s, u"Não conformidades nas Viagens Realizadas (GPS)"_s, controlNames(u"dat1"_s), u"dat1"_s,
          trecNaoGps},
+        {u"Trec_financeiro"_s, u"Resumo Financeiro por Aplicação"_s,
+         controlNames(u"dat1 dat2 car1 car2 lins aplicacao1 aplicacao2 aplicacao3 aplicacao4 aplicacao5 aplicacao6 "
+                      "aplicacao7 aplicacao8 aplicacao9 passageiros gratuidades ref1 ref2 o1 o2"_s),
+         u"dat1 dat2 car1 car2 lins; aplicacao1..aplicacao9 (código; 0 vazio; ausente: o da configuração); "
+         "passageiros gratuidades; referência ref1|ref2; ordem o1|o2"_s,
+         trecFinanceiro},
     };
     return all;
 }
