@@ -6,6 +6,7 @@
 #include "reports/tqr_financeiro.h"
 #include "reports/tqr_irregularidades.h"
 #include "reports/tqr_receita.h"
+#include "reports/tqr_viagens.h"
 #include "reports/tqr_viagens2.h"
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,11 @@ const std::vector<ReportDefinition>& reportCatalog()
          u"dat1 dat2 car1 car2 lins; aplicacao1..aplicacao9 (código; 0 vazio; ausente: o da configuração); "
          "passageiros gratuidades; referência ref1|ref2; ordem o1|o2"_s,
          trecFinanceiro},
+        {u"Trec_viagens"_s, u"Viagens Realizadas"_s,
+         controlNames(u"dat1 car1 car2 lins pagantes media pas1 pas2 pas3 via0 via1 se1 se2"_s),
+         u"dat1 car1 car2 lins pagantes media; expressão pas1 Total|Gratuidades|Pagantes, pas2 e via0 Maior que|"
+         "Menor que, pas3, via1 (HH:MM), se1 E|OU"_s,
+         trecViagens},
     };
     return all;
 }
