@@ -4,38 +4,20 @@
 // trips, revenue rows and card uses written straight into the tables in use.
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/report/document.h"
-#include "platform/report/text_output.h"
+#include "printed_lines.h"
 #include "reports/catalog.h"
 #include "reports/request.h"
 #include "session/line_cache.h"
 #include "session/session.h"
 #include "support/initialized_database.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace trip_reports {
 
 using namespace Qt::StringLiterals;
 
-inline const QDateTime PrintedAt(QDate(2024, 10, 31), QTime(9, 0));
-
-// The printed lines with runs of blanks made one and rules made "----".
-inline QStringList printedLines(report::Report r, bool withHeader = false)
-{
-    if (!withHeader)
-        r.pageHeader = report::Band(report::BandKind::PageHeader, 0);
-    const QString text = report::documentText(report::Document(std::move(r), PrintedAt));
-    QStringList out;
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        QString l = line.simplified();
-        if (QRegularExpression(u"^-+$"_s).match(l).hasMatch())
-            l = u"----"_s;
-        out << l;
-    }
-    return out;
-}
+using report_text::printedLines;
 
 // Criteria as the controls hold them.
 inline reports::RequestValues values(std::initializer_list<std::pair<const char16_t*, const char16_t*>> pairs)
