@@ -282,19 +282,26 @@ private:
         return c;
     }
 
+    // The period's quantities per vehicle and application, read at once.
     std::vector<Cell> vehicleCells(const QString& vehicle)
     {
-        QueryFilter f = revenueFilter(m_c.from, m_c.to);
-        f.equals(u"PR_CAR"_s, vehicle);
-        auto q = m_context.db.prepare(u"SELECT PR_APL, SUM(PR_QTD) AS QTD FROM "_s + m_context.session.revenueTable()
-                                      + f.where() + u" GROUP BY PR_APL ORDER BY PR_APL"_s);
-        f.bind(q);
-        q.exec();
+        if (!m_vehicleQuantities) {
+            m_vehicleQuantities.emplace();
+            const QueryFilter f = revenueFilter(m_c.from, m_c.to);
+            auto q = m_context.db.prepare(u"SELECT PR_CAR, PR_APL, SUM(PR_QTD) AS QTD FROM "_s
+                                          + m_context.session.revenueTable() + f.where()
+                                          + u" GROUP BY PR_CAR, PR_APL"_s);
+            f.bind(q);
+            q.exec();
+            while (q.next())
+                (*m_vehicleQuantities)[q.raw(u"PR_CAR"_s)].insert(q.integer(u"PR_APL"_s), q.integer(u"QTD"_s));
+        }
         std::vector<Cell> cells(m_layout.slotColumns.size());
-        while (q.next()) {
-            const qsizetype slot = m_c.applications.indexOf(q.integer(u"PR_APL"_s));
+        const QHash<qint64, qint64> quantities = m_vehicleQuantities->value(vehicle);
+        for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
+            const qsizetype slot = m_c.applications.indexOf(it.key());
             if (slot >= 0)
-                cells[std::size_t(slot)].quantity = q.integer(u"QTD"_s);
+                cells[std::size_t(slot)].quantity = it.value();
         }
         return cells;
     }
@@ -303,6 +310,7 @@ private:
     Criteria m_c;
     Layout m_layout;
     QString m_dateColumn, m_tripDateColumn;
+    std::optional<QHash<QString, QHash<qint64, qint64>>> m_vehicleQuantities;
 };
 
 } // namespace
