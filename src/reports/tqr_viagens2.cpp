@@ -53,20 +53,25 @@ Selection selection(const RequestValues& values, const session::Session& session
     return s;
 }
 
-std::vector<TripRow> selectedTrips(const ReportContext& context, const Selection& s)
+QueryFilter tripFilter(const ReportContext& context, const Selection& s, const QString& prefix = {})
 {
     QueryFilter f;
-    f.equals(u"PV_EMP"_s, context.session.companyCode);
+    f.equals(prefix + u"PV_EMP"_s, context.session.companyCode);
     if (s.from == s.to)
-        f.equals(u"PV_DAT"_s, s.from);
+        f.equals(prefix + u"PV_DAT"_s, s.from);
     else
-        f.period(u"PV_DAT"_s, s.from, s.to);
-    f.lines(u"PV_LIN"_s, s.lineIds)
-        .range(u"PV_CAR"_s, RangeKind::Vehicle, s.firstVehicle, s.lastVehicle)
-        .range(u"PV_MOT"_s, RangeKind::Text, s.firstDriver, s.lastDriver);
+        f.period(prefix + u"PV_DAT"_s, s.from, s.to);
+    f.lines(prefix + u"PV_LIN"_s, s.lineIds)
+        .range(prefix + u"PV_CAR"_s, RangeKind::Vehicle, s.firstVehicle, s.lastVehicle)
+        .range(prefix + u"PV_MOT"_s, RangeKind::Text, s.firstDriver, s.lastDriver);
     if (!s.direction.isEmpty())
-        f.equals(u"PV_SENT"_s, s.direction);
-    return readTrips(context.db, context.session.tripTable(), f,
+        f.equals(prefix + u"PV_SENT"_s, s.direction);
+    return f;
+}
+
+std::vector<TripRow> selectedTrips(const ReportContext& context, const Selection& s)
+{
+    return readTrips(context.db, context.session.tripTable(), tripFilter(context, s),
                      s.byLine ? u"PV_EMP, PV_LIN, PV_DAT, PV_DAT1, PV_HOR1"_s
                               : u"PV_EMP, PV_CAR, PV_DAT, PV_DAT1, PV_HOR1"_s);
 }
@@ -84,49 +89,74 @@ QString numberOrBlank(qint64 n)
     return n == 0 ? QString() : QString::number(n);
 }
 
-// A card use as the cash and voucher counts need it.
-struct Use {
-    qint64 moment = 0;
-    qint64 application = 0;
-    qint64 wholeValue = 0;   // PU_VLR truncated
-    bool voucher = false;
+// The cash uses of a trip and its voucher uses by whole value.
+struct UseCounts {
+    qint64 cash = 0;
+    QHash<qint64, qint64> vouchers;   // truncated PU_VLR -> uses
+
+    void add(const db::Query& q)
+    {
+        const qint64 n = q.integer(u"N"_s);
+        if (q.integer(u"PU_APL"_s) == CashApplication)
+            cash += n;
+        if (q.text(u"A_VT"_s) == u"S"_s)
+            vouchers[q.money(u"PU_VLR"_s).units() / 10000] += n;
+    }
 };
 
-// The card uses of each vehicle over the period, read once per vehicle and
-// kept in time order, so each trip only looks up its window.
-class VehicleUses {
-public:
-    VehicleUses(db::Database& db, const QString& company, const QDate& from, const QDate& to)
-        : m_db(db), m_company(company), m_from(from), m_to(to) {}
+QString tripKey(const QString& vehicle, const QDate& day, const QString& group, qint64 seq)
+{
+    return vehicle.trimmed() + u'|' + day.toString(Qt::ISODate) + u'|' + group + u'|' + QString::number(seq);
+}
 
-    const std::vector<Use>& of(const QString& vehicle)
+// The card uses of the vehicle during each selected trip, counted by the
+// database: one grouped statement for the trips that end on their departure
+// date, one per trip for those that run past midnight.
+class TripUses {
+public:
+    TripUses(const ReportContext& context, const Selection& s) : m_context(context)
     {
-        auto known = m_known.find(vehicle);
-        if (known != m_known.end())
-            return *known;
-        auto q = m_db.prepare(u"SELECT U.PU_DAT, U.PU_HOR, U.PU_APL, U.PU_VLR, A.A_VT FROM PROUTILI U "
-                              "JOIN APLICACOES A ON A.A_COD = U.PU_APL "
-                              "WHERE U.PU_EMP = :emp AND U.PU_VEI = :vei AND U.PU_DAT >= :d1 AND U.PU_DAT <= :d2"_s);
-        // A trip of the last day may arrive the day after.
-        q.bind(u":emp"_s, m_company).bind(u":vei"_s, vehicle).bind(u":d1"_s, m_from).bind(u":d2"_s, m_to.addDays(2));
+        const QueryFilter f = tripFilter(context, s, u"V."_s);
+        auto q = context.db.prepare(
+            u"SELECT V.PV_CAR, V.PV_DAT, V.PV_HOR, V.PV_SEQ, U.PU_APL, A.A_VT, U.PU_VLR, COUNT(*) AS N FROM "_s
+            + context.session.tripTable()
+            + u" V JOIN PROUTILI U ON U.PU_EMP = V.PV_EMP AND U.PU_VEI = V.PV_CAR AND U.PU_DAT = V.PV_DAT1 "
+              "AND U.PU_HOR >= V.PV_HOR1 AND U.PU_HOR <= V.PV_HOR2 JOIN APLICACOES A ON A.A_COD = U.PU_APL"_s
+            + f.where()
+            + u" AND V.PV_DAT1 = V.PV_DAT2 AND (U.PU_APL = 100 OR A.A_VT = 'S') "
+              "GROUP BY V.PV_CAR, V.PV_DAT, V.PV_HOR, V.PV_SEQ, U.PU_APL, A.A_VT, U.PU_VLR"_s);
+        f.bind(q);
         q.exec();
-        std::vector<Use> uses;
-        while (q.next()) {
-            const auto at = momentOf(q.date(u"PU_DAT"_s), q.text(u"PU_HOR"_s));
-            if (!at)
-                continue;
-            uses.push_back({*at, q.integer(u"PU_APL"_s), q.money(u"PU_VLR"_s).units() / 10000,
-                            q.text(u"A_VT"_s) == u"S"_s});
-        }
-        std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.moment < b.moment; });
-        return *m_known.insert(vehicle, std::move(uses));
+        while (q.next())
+            m_counts[tripKey(q.raw(u"PV_CAR"_s), q.date(u"PV_DAT"_s), q.text(u"PV_HOR"_s), q.integer(u"PV_SEQ"_s))]
+                .add(q);
+    }
+
+    UseCounts of(const TripRow& t)
+    {
+        if (t.departureDay == t.arrivalDay)
+            return m_counts.value(tripKey(t.vehicle, t.day, t.groupTime, t.seq));
+        // Across midnight: every use of the dates in between, minus those
+        // before the departure on its date and after the arrival on its date.
+        auto q = m_context.db.prepare(
+            u"SELECT U.PU_APL, A.A_VT, U.PU_VLR, COUNT(*) AS N FROM PROUTILI U JOIN APLICACOES A ON A.A_COD = U.PU_APL "
+            "WHERE U.PU_EMP = :emp AND U.PU_VEI = :vei AND U.PU_DAT >= :from AND U.PU_DAT <= :to "
+            "AND NOT (U.PU_DAT = :depday AND U.PU_HOR < :dep) AND NOT (U.PU_DAT = :arrday AND U.PU_HOR > :arr) "
+            "AND (U.PU_APL = 100 OR A.A_VT = 'S') GROUP BY U.PU_APL, A.A_VT, U.PU_VLR"_s);
+        q.bind(u":emp"_s, m_context.session.companyCode).bind(u":vei"_s, t.vehicle)
+            .bind(u":from"_s, t.departureDay).bind(u":to"_s, t.arrivalDay)
+            .bind(u":depday"_s, t.departureDay).bind(u":dep"_s, t.departureTime)
+            .bind(u":arrday"_s, t.arrivalDay).bind(u":arr"_s, t.arrivalTime);
+        q.exec();
+        UseCounts c;
+        while (q.next())
+            c.add(q);
+        return c;
     }
 
 private:
-    db::Database& m_db;
-    QString m_company;
-    QDate m_from, m_to;
-    QHash<QString, std::vector<Use>> m_known;
+    const ReportContext& m_context;
+    QHash<QString, UseCounts> m_counts;
 };
 
 // The fare of the line cache (positions 59-68), truncated to a whole number.
@@ -236,25 +266,14 @@ report::Report trecBrevia(const ReportContext& context, const RequestValues& val
                                      cash, vt});
 
     const std::vector<TripRow> trips = selectedTrips(context, s);
-    VehicleUses uses(context.db, context.session.companyCode, s.from, s.to);
+    TripUses uses(context, s);
     for (const TripRow& t : trips) {
         if (t.duration == u"00:00:00"_s)
             continue;
         const qint64 fare = wholeFare(context.lineCache, t.line);
-        qint64 cashCount = 0, vtCount = 0;
-        const auto from = momentOf(t.departureDay, t.departureTime);
-        const auto to = momentOf(t.arrivalDay, t.arrivalTime);
-        if (from && to) {
-            const std::vector<Use>& all = uses.of(t.vehicle);
-            auto it = std::lower_bound(all.begin(), all.end(), *from,
-                                       [](const Use& u, qint64 at) { return u.moment < at; });
-            for (; it != all.end() && it->moment <= *to; ++it) {
-                if (it->application == CashApplication)
-                    ++cashCount;
-                if (fare > 0 && it->voucher && it->wholeValue == fare)
-                    ++vtCount;
-            }
-        }
+        const UseCounts counts = uses.of(t);
+        const qint64 cashCount = counts.cash;
+        const qint64 vtCount = fare > 0 ? counts.vouchers.value(fare) : 0;
         report::Band band(report::BandKind::Detail, report::DetailHeight);
         band.text(line, lineLabel(context.lineCache, t.line))
             .text(vehicle, vehicleShown(t.vehicle))

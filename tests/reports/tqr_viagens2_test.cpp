@@ -99,7 +99,15 @@ TEST_P(TqrViagens2, BreviaCountsCashAndFareVouchersInsideTheTripAcrossMidnight)
                              {u"0000000101"_s, 1, u"22:00:00"_s, 2, u"00001"_s, u"00:30:00"_s, u"00:30:00"_s,
                               u"00:00:00"_s, 0, 0, u"V"_s, u"0000123456"_s, u"0000000000"_s, 0, 2},
                              {u"0000000103"_s, 2, u"08:00:00"_s, 1, u"00002"_s, u"08:00:00"_s, u"08:30:00"_s,
-                              u"00:30:00"_s, 3}});
+                              u"00:30:00"_s, 3},
+                             {u"0000000104"_s, 2, u"08:00:00"_s, 1, u"00001"_s, u"08:00:00"_s, u"08:30:00"_s,
+                              u"00:30:00"_s, 4}});
+    // A trip within its day: both bounds count, a second outside does not.
+    addUse(u"0000000104"_s, 2, u"07:59:59"_s, u"11"_s, 100, u"4.25"_s);
+    addUse(u"0000000104"_s, 2, u"08:00:00"_s, u"12"_s, 100, u"4.25"_s);
+    addUse(u"0000000104"_s, 2, u"08:15:00"_s, u"13"_s, 200, u"4.90"_s);
+    addUse(u"0000000104"_s, 2, u"08:30:00"_s, u"14"_s, 200, u"4.25"_s);
+    addUse(u"0000000104"_s, 2, u"08:30:01"_s, u"15"_s, 100, u"4.25"_s);
     addUse(u"0000000101"_s, 1, u"23:29:59"_s, u"1"_s, 100, u"4.25"_s);   // before the departure
     addUse(u"0000000101"_s, 1, u"23:30:00"_s, u"2"_s, 100, u"4.25"_s);   // bounds count
     addUse(u"0000000101"_s, 1, u"23:50:00"_s, u"3"_s, 200, u"4.90"_s);   // 4 = 4
@@ -111,7 +119,8 @@ TEST_P(TqrViagens2, BreviaCountsCashAndFareVouchersInsideTheTripAcrossMidnight)
     addUse(u"0000000103"_s, 2, u"08:10:00"_s, u"9"_s, 200, u"0.50"_s);   // line without a fare
     const QStringList rows = run(u"Trec_brevia"_s, values({{u"dat1", u"01/10/2024"}, {u"dat2", u"02/10/2024"}}));
     EXPECT_EQ(rows, (QStringList{u"423 101 01/10/2024 I 23:30:00 00:20:00 00:50:00 123456 2 1"_s,
-                                 u"500 103 02/10/2024 I 08:00:00 08:30:00 00:30:00 123456 0 0"_s, u"----"_s,
+                                 u"500 103 02/10/2024 I 08:00:00 08:30:00 00:30:00 123456 0 0"_s,
+                                 u"423 104 02/10/2024 I 08:00:00 08:30:00 00:30:00 123456 1 2"_s, u"----"_s,
                                  u"Fim do relatório"_s}));
 }
 
