@@ -27,6 +27,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -130,17 +131,32 @@ qint64 readAll(db::Database& db, const QString& sql, const std::function<void(db
     return rows;
 }
 
-double medianMs(int runs, const std::function<void()>& work)
+double cpuMs()
 {
-    QList<double> times;
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0;   // this process only: on SQLite the database's work too
+};
+
+Timing median(int runs, const std::function<void()>& work)
+{
+    QList<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
+        const double cpu = cpuMs();
         t.start();
         work();
-        times << double(t.nsecsElapsed()) / 1e6;
+        walls << double(t.nsecsElapsed()) / 1e6;
+        cpus << cpuMs() - cpu;
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls.at(walls.size() / 2), cpus.at(cpus.size() / 2)};
 }
 
 } // namespace
@@ -216,9 +232,11 @@ int main(int argc, char** argv)
           << vehicles << " veículos, " << days << " dias: " << trips << " viagens, " << uses << " utilizações"
           << (built ? u", montado em %1 s"_s.arg(double(build.elapsed()) / 1000, 0, 'f', 1) : u", reutilizado"_s)
           << "; mediana de " << runs << " execuções\n\n";
-    out() << QString(u"%1 %2 %3 %4 %5 %6\n"_s)
+    // Wall-clock times decide the targets; CPU times of this process are
+    // shown beside them because a shared machine stretches the wall clock.
+    out() << QString(u"%1 %2 %3 %4 %5 %6 %7 %8\n"_s)
                  .arg(u"relatório"_s, -36).arg(u"páginas"_s, 8).arg(u"relat. ms"_s, 10).arg(u"agreg. ms"_s, 10)
-                 .arg(u"razão"_s, 6).arg(u"meta"_s, -20);
+                 .arg(u"razão"_s, 6).arg(u"CPU relat."_s, 11).arg(u"CPU agreg."_s, 11).arg(u"meta"_s, -20);
     out().flush();
 
     struct Case {
@@ -276,17 +294,18 @@ int main(int argc, char** argv)
         for (const auto& [k, v] : c.values)
             values.set(k, v);
         int pages = 0;
-        const double reportMs = medianMs(runs, [&] {
+        const Timing reportTime = median(runs, [&] {
             const report::Document doc(reports::findReport(c.request)->build(context, values));
             pages = doc.pageCount();
             (void)report::documentText(doc);
         });
         const QDate d1 = c.month ? FirstDay : busiest, d2 = c.month ? last : busiest;
-        const double aggregateMs = medianMs(runs, [&] {
+        const Timing aggregateTime = median(runs, [&] {
             readAll(database, c.aggregate.isEmpty() ? dayTrips : c.aggregate, [&](db::Query& q) {
                 q.bind(u":emp"_s, u"001"_s).bind(u":d1"_s, d1).bind(u":d2"_s, d2);
             });
         });
+        const double reportMs = reportTime.wallMs, aggregateMs = aggregateTime.wallMs;
         const double ratio = aggregateMs > 0 ? reportMs / aggregateMs : 0;
         bool met;
         QString target;
@@ -298,9 +317,10 @@ int main(int argc, char** argv)
             target = u"< 1 s"_s;
         }
         failures += met ? 0 : 1;
-        out() << QString(u"%1 %2 %3 %4 %5 %6 %7\n"_s)
+        out() << QString(u"%1 %2 %3 %4 %5 %6 %7 %8 %9\n"_s)
                      .arg(c.label, -36).arg(pages, 8).arg(reportMs, 10, 'f', 0).arg(aggregateMs, 10, 'f', 0)
-                     .arg(ratio, 6, 'f', 1).arg(target, -20).arg(met ? u"ok"_s : u"ACIMA"_s);
+                     .arg(ratio, 6, 'f', 1).arg(reportTime.cpuMs, 11, 'f', 0).arg(aggregateTime.cpuMs, 11, 'f', 0)
+                     .arg(target, -20).arg(met ? u"ok"_s : u"ACIMA"_s);
         if (pdf) {
             const report::Document doc(reports::findReport(c.request)->build(context, values));
             QElapsedTimer t;
