@@ -115,6 +115,8 @@ void fill(db::Database& db, int vehicles, int days)
         }
     }
     db.commit();
+    // Planner statistics, as a maintained installation has them.
+    db.tryExec(u"ANALYZE"_s);
 }
 
 // Reads every row of a statement; returns the row count.
