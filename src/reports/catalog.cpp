@@ -3,6 +3,11 @@
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
+#include "reports/tqr_financeiro.h"
+#include "reports/tqr_irregularidades.h"
+#include "reports/tqr_receita.h"
+#include "reports/tqr_viagens.h"
+#include "reports/tqr_viagens2.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +40,33 @@ const std::vector<ReportDefinition>& reportCatalog()
         {u"Trec_linhas"_s, u"Cadastro de Linhas e Pontos"_s, controlNames(u"lin pon linpon"_s),
          u"lin (Linhas), pon (Pontos) ou linpon (Linhas e Pontos)"_s,
          trecLinhas},
+        {u"Trec_receita"_s, u"Apuração da Receita por Linha"_s, controlNames(u"dat1 dat2"_s), u"dat1 dat2"_s,
+         trecReceita},
+        {u"Trec_viagens2"_s, u"Viagens Detalhadas"_s,
+         controlNames(u"dat1 car1 car2 lins mot1 mot2 sentido o1 o2 pas1 pas2 pas3 via0 via1 pla0 pla1 se1 se2"_s),
+         u"dat1 car1 car2 lins mot1 mot2; sentido Ida|Volta|Ambos; ordem o1|o2; expressão pas1 Total|Gratuidades|"
+         "Pagantes, pas2 e via0 e pla0 Maior que|Menor que, pas3, via1 e pla1 (HH:MM), se1 E|OU"_s,
+         trecViagens2},
+        {u"Trec_brevia"_s, u"Viagens Detalhadas"_s, controlNames(u"dat1 dat2 car1 car2 lins mot1 mot2 sentido o1 o2"_s),
+         u"dat1 dat2 car1 car2 lins mot1 mot2; sentido Ida|Volta|Ambos; ordem o1|o2"_s, trecBrevia},
+        {u"Trec_irregularidades"_s, u"Emissão das Não Conformidades nas Viagens Realizadas"_s,
+         controlNames(u"dat1 lins pas0 pas1 pas2 pla0 pla1 pla2 via0 via1 via2 hea0 hea1 hea2 ult0 pagantes"_s),
+         u"dat1 lins; pas0/pla0/via0/hea0 (marcar) com pas1/pla1/via1/hea1 abaixo de|acima de e pas2 (número), "
+         "pla2/via2/hea2 (HH:MM); ult0; pagantes"_s,
+         trecIrregularidades},
+        {u"Trec_nao_gps"_s, u"Não conformidades nas Viagens Realizadas (GPS)"_s, controlNames(u"dat1"_s), u"dat1"_s,
+         trecNaoGps},
+        {u"Trec_financeiro"_s, u"Resumo Financeiro por Aplicação"_s,
+         controlNames(u"dat1 dat2 car1 car2 lins aplicacao1 aplicacao2 aplicacao3 aplicacao4 aplicacao5 aplicacao6 "
+                      "aplicacao7 aplicacao8 aplicacao9 passageiros gratuidades ref1 ref2 o1 o2"_s),
+         u"dat1 dat2 car1 car2 lins; aplicacao1..aplicacao9 (código; 0 vazio; ausente: o da configuração); "
+         "passageiros gratuidades; referência ref1|ref2; ordem o1|o2"_s,
+         trecFinanceiro},
+        {u"Trec_viagens"_s, u"Viagens Realizadas"_s,
+         controlNames(u"dat1 car1 car2 lins pagantes media pas1 pas2 pas3 via0 via1 se1 se2"_s),
+         u"dat1 car1 car2 lins pagantes media; expressão pas1 Total|Gratuidades|Pagantes, pas2 e via0 Maior que|"
+         "Menor que, pas3, via1 (HH:MM), se1 E|OU"_s,
+         trecViagens},
     };
     return all;
 }

@@ -9,6 +9,7 @@
 #include "reports/tqr_ponto.h"
 #include "session/line_cache.h"
 #include "session/session.h"
+#include "printed_lines.h"
 #include "support/initialized_database.h"
 
 #include <QRegularExpression>
@@ -20,24 +21,7 @@ using testing_support::InitializedDatabaseTest;
 
 namespace {
 
-const QDateTime PrintedAt(QDate(2024, 10, 31), QTime(9, 0));
-
-// The printed lines with runs of blanks made one and rules made "----",
-// so a case reads as a person sees the rows.
-QStringList printedLines(report::Report r, bool withHeader = false)
-{
-    if (!withHeader)
-        r.pageHeader = report::Band(report::BandKind::PageHeader, 0);
-    const QString text = report::documentText(report::Document(std::move(r), PrintedAt));
-    QStringList out;
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        QString l = line.simplified();
-        if (QRegularExpression(u"^-+$"_s).match(l).hasMatch())
-            l = u"----"_s;
-        out << l;
-    }
-    return out;
-}
+using report_text::printedLines;
 
 const QStringList Closing = {u"----"_s, u"Fim do relatório"_s};
 

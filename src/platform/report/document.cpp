@@ -42,21 +42,29 @@ void Document::paginate()
         if (r.pageFooter)
             m_pages.back().bands.push_back({&*r.pageFooter, bodyBottom});
     };
-    auto startPage = [&] {
+    // The group header repeated on each page its group continues on.
+    const Band* repeating = nullptr;
+    auto startPage = [&](const Band* next) {
         if (!m_pages.empty())
             finishPage();
         m_pages.emplace_back();
         m_pages.back().bands.push_back({&r.pageHeader, r.page.marginTop});
         y = bodyTop;
         pageHasBody = false;
+        if (repeating && repeating != next) {
+            m_pages.back().bands.push_back({repeating, y});
+            y += repeating->height;
+        }
     };
 
-    startPage();
+    startPage(nullptr);
     const std::size_t count = r.bands.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Band& band = r.bands[i];
+        if (band.kind == BandKind::GroupHeader || band.kind == BandKind::Summary)
+            repeating = band.repeatOnEachPage ? &band : nullptr;
         if (band.newPageBefore && pageHasBody)
-            startPage();
+            startPage(&band);
 
         // A chain of keep-with-next bands moves as one block with the band
         // after it, unless the block could not fit even on an empty page.
@@ -68,7 +76,7 @@ void Document::paginate()
             need = block;
 
         if (pageHasBody && y + need > bodyBottom + Tolerance)
-            startPage();
+            startPage(&band);
         m_pages.back().bands.push_back({&band, y});
         y += band.height;
         pageHasBody = true;

@@ -72,6 +72,16 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex)
             painter.setFont(f);
             const QRectF box((left + label.x) * unitX, (top + label.y) * unitY, label.width * unitX,
                              QFontMetricsF(f, device).height());
+            if (label.marked()) {
+                if (label.fill.isValid())
+                    painter.fillRect(box, label.fill);
+                if (label.border.isValid()) {
+                    QPen pen(label.border, 0.2 * unitX);
+                    painter.setPen(pen);
+                    painter.drawRect(box);
+                }
+                painter.setPen(Qt::black);
+            }
             painter.drawText(box, alignment(label.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                              document.text(label, pageIndex));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/db/money.h"
 
+#include <QColor>
 #include <QPageLayout>
 #include <QString>
 #include <QStringView>
@@ -54,6 +55,12 @@ struct Label {
     Align align = Align::Left;
     TextStyle style = {};
     Field field = Field::None;
+    // A marked cell: its box painted and/or outlined; an invalid colour
+    // draws nothing. Plain text shows the mark as a "*" after the text.
+    QColor fill = {};
+    QColor border = {};
+
+    bool marked() const { return fill.isValid() || border.isValid(); }
 };
 
 // A straight rule; horizontal when y1 == y2.
@@ -93,6 +100,9 @@ struct Band {
     // group header is never left alone at the foot of a page. On by default
     // for group headers.
     bool keepWithNext = false;
+    // A group header printed again on top of every further page its group
+    // runs onto (the group lasts until the next group header or the summary).
+    bool repeatOnEachPage = false;
 
     Band() = default;
     Band(BandKind kind, double height) : kind(kind), height(height)

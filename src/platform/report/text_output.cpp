@@ -80,7 +80,10 @@ QString pageText(const Document& document, int pageIndex)
         for (const Label* label : labels) {
             if (rows.empty() || label->y - rows.back().y >= SameLine)
                 rows.push_back({label->y, false, {}});
-            rows.back().pieces.push_back(place(*label, document.text(*label, pageIndex)));
+            QString text = document.text(*label, pageIndex);
+            if (label->marked())
+                text += u'*';
+            rows.back().pieces.push_back(place(*label, std::move(text)));
         }
         for (const Line& line : band.lines) {
             if (line.y1 != line.y2)

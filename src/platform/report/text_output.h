@@ -19,6 +19,8 @@ namespace report {
 //   fonts are left out.
 // - A text that would run into the one before it on its line moves right,
 //   leaving one blank, so no text is ever overwritten.
+// - A marked (coloured) cell prints its text followed by "*"; "*" alone
+//   when it is empty.
 // - Blanks at the end of a line are dropped, and so are lines left empty.
 // - Each page ends with a line break; a line holding only a form feed
 //   ("\f") separates pages.

@@ -2,10 +2,13 @@
 
 #include "reports/catalog.h"
 #include "ui/requests/trec_checagem.h"
+#include "ui/requests/trec_financeiro.h"
+#include "ui/requests/trec_irregularidades.h"
 #include "ui/requests/trec_linhas.h"
 #include "ui/requests/trec_ponto.h"
 #include "ui/requests/trec_rejeitados.h"
 #include "ui/requests/trec_timeout.h"
+#include "ui/requests/trec_viagens.h"
 #include "ui/widgets/screen_registry.h"
 
 #include <stdexcept>
@@ -38,6 +41,13 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_rejeitados>(screens, u"Trec_rejeitados"_s);
     addRequest<Trec_checagem>(screens, u"Trec_checagem"_s);
     addRequest<Trec_linhas>(screens, u"Trec_linhas"_s);
+    addRequest<Trec_viagens>(screens, u"Trec_viagens"_s);
+    addRequest<Trec_viagens2>(screens, u"Trec_viagens2"_s);
+    addRequest<Trec_brevia>(screens, u"Trec_brevia"_s);
+    addRequest<Trec_financeiro>(screens, u"Trec_financeiro"_s);
+    addRequest<Trec_receita>(screens, u"Trec_receita"_s);
+    addRequest<Trec_irregularidades>(screens, u"Trec_irregularidades"_s);
+    addRequest<Trec_nao_gps>(screens, u"Trec_nao_gps"_s);
 }
 
 } // namespace ui

@@ -401,6 +401,13 @@ reports::RequestValues RequestScreen::values() const
         if (c != m_company && !c->objectName().isEmpty())
             v.set(c->objectName(), c->currentText());
     }
+    // Controls whose value is not a text, a tick or a choice (a switch
+    // button, a slot list) carry it in the property "requestValue".
+    for (const QObject* o : findChildren<QObject*>()) {
+        const QVariant value = o->property("requestValue");
+        if (value.isValid() && !o->objectName().isEmpty())
+            v.set(o->objectName(), value.toString());
+    }
     if (m_lins) {
         QStringList items;
         for (int i = 0; i < m_lins->count(); ++i)
