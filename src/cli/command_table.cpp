@@ -5,6 +5,7 @@
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
 #include "cli/output.h"
+#include "cli/planning_commands.h"
 #include "cli/report_command.h"
 #include "cli/schema_commands.h"
 #include "platform/db/database.h"
@@ -180,6 +181,20 @@ QList<Command> buildTable()
         connected<ReadGarageOptions>(parseReadGarage, [](const ReadGarageOptions& o, Runtime& rt) {
             return readGarage(o, rt.session(), rt.connection());
         })};
+
+    table << Command{
+        u"import-schedule"_s, {},
+        {required(kCompany), {u"--date"_s, u"DD/MM/AAAA"_s, u"data da programação (Competência)"_s, true},
+         {u"--holiday"_s, {}, u"feriado: lê os arquivos de feriados das linhas"_s},
+         {u"--replace"_s, {}, u"substitui as guias já geradas nesta data"_s}},
+        u"importa a programação de partidas das linhas para a data (guias programadas e\n"
+        u"viagens previstas por linha)"_s,
+        connected<ImportScheduleOptions>(
+            parseImportSchedule,
+            [](const ImportScheduleOptions& o, Runtime& rt) {
+                return importSchedule(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<ImportScheduleOptions>)};
 
     table << Command{
         u"report"_s, u"NOME"_s,

@@ -1,0 +1,95 @@
+#include "cli/planning_commands.h"
+
+#include "cli/cli_feedback.h"
+#include "cli/command_table.h"
+#include "cli/options.h"
+#include "planning/messages.h"
+#include "planning/schedule_import.h"
+#include "platform/db/database.h"
+#include "session/session.h"
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+namespace {
+
+// The question is answered by --replace; without it the run stops before
+// anything changes. Status lines stay quiet; messages are kept for the end.
+class ScheduleFeedback : public CliFeedback {
+public:
+    explicit ScheduleFeedback(bool replace) : m_replace(replace) {}
+    void status(const QString&) override {}
+    void message(const QString& text) override { messages << text; }
+    bool confirm(const QString& question) override
+    {
+        if (!m_replace)
+            err(question);
+        return m_replace;
+    }
+    QStringList messages;
+
+private:
+    bool m_replace;
+};
+
+} // namespace
+
+std::optional<ImportScheduleOptions> parseImportSchedule(const Arguments& args, QString* error)
+{
+    ImportScheduleOptions o;
+    const std::optional<int> company = parseCompanyCode(args.value(u"--company"_s), error);
+    if (!company)
+        return std::nullopt;
+    o.company = *company;
+    const auto date = parseDate(args.value(u"--date"_s));
+    if (!date) {
+        *error = u"Data inválida: %1"_s.arg(shown(args.value(u"--date"_s)));
+        return std::nullopt;
+    }
+    o.date = *date;
+    o.holiday = args.flag(u"--holiday"_s);
+    o.replace = args.flag(u"--replace"_s);
+    return o;
+}
+
+int importSchedule(const ImportScheduleOptions& options, session::Session& session, db::Database& connection,
+                   const QStringList& companies)
+{
+    QString why;
+    if (!selectCompanyByCode(session, connection, companies, options.company, &why)) {
+        err(why);
+        return Failed;
+    }
+    try {
+        if (planning::scheduleKeptBySibling(connection)) {
+            err(planning::msg::keptBySibling.toString());
+            return Failed;
+        }
+        const QList<planning::ScheduleLine> lines =
+            planning::scheduleLines(connection, planning::dayType(options.date, options.holiday));
+        planning::ScheduleImport::Options run{session.integrationCompanyCode, session.companyName, options.date,
+                                              options.holiday};
+        ScheduleFeedback feedback(options.replace);
+        const auto result = planning::ScheduleImport(connection, run)
+                                .run(lines, feedback, [&lines](int row, const QString& status) {
+                                    const auto& l = lines.at(row);
+                                    out(u"%1\t%2\t%3\t%4"_s.arg(l.planningCode, l.official, l.file, status));
+                                });
+        switch (result.outcome) {
+        case planning::ScheduleImport::Outcome::Imported:
+            for (const QString& m : feedback.messages)
+                out(m);
+            return Ok;
+        case planning::ScheduleImport::Outcome::Cancelled:
+            return Failed;
+        case planning::ScheduleImport::Outcome::Failed:
+            err(result.error);
+            return Failed;
+        }
+    } catch (const db::Error& e) {
+        err(e.text());
+    }
+    return Failed;
+}
+
+} // namespace cli
