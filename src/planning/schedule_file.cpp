@@ -36,7 +36,7 @@ QString ScheduleRecord::guideKey(bool withoutLineCode) const
     return key + piece(80, 80) + piece(82, 82);
 }
 
-bool keysWithoutLineCode(const QString& companyName)
+bool isNorvaCompany(const QString& companyName)
 {
     return companyName.contains(u"NORVA"_s);
 }

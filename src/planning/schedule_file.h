@@ -36,8 +36,9 @@ struct PlannedGuide {
     QList<ScheduleRecord> records;
 };
 
-// Whether a company keys its guides without the line code.
-bool keysWithoutLineCode(const QString& companyName);
+// The customer whose rules differ (guides keyed without the line code,
+// the daily report adjusted by its cash totals): "NORVA" in the name.
+bool isNorvaCompany(const QString& companyName);
 
 QList<PlannedGuide> splitGuides(const QList<ScheduleRecord>& records, bool withoutLineCode);
 

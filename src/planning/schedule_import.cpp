@@ -128,7 +128,7 @@ int ScheduleImport::importFile(const ScheduleLine& line, qint64& nextNumber, cor
     const auto records = readScheduleFile(line.file);
     if (!records)
         return -1;
-    const QList<PlannedGuide> guides = splitGuides(*records, keysWithoutLineCode(m_options.companyName));
+    const QList<PlannedGuide> guides = splitGuides(*records, isNorvaCompany(m_options.companyName));
     if (guides.isEmpty())
         return 0;
 

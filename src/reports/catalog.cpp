@@ -3,6 +3,7 @@
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
+#include "reports/tqr_diario_operacional.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,11 @@ const std::vector<ReportDefinition>& reportCatalog()
         {u"Trec_linhas"_s, u"Cadastro de Linhas e Pontos"_s, controlNames(u"lin pon linpon"_s),
          u"lin (Linhas), pon (Pontos) ou linpon (Linhas e Pontos)"_s,
          trecLinhas},
+        {u"Trec_diario_operacional"_s, u"Relatório Diário Operacional"_s,
+         controlNames(u"dat0 dat1 dat2 gr_grupo pagantes"_s),
+         u"dat0 (Competência; sozinho preenche dat1 = dia 1 do mês e dat2 = dat0), dat1 dat2 (Acumulado),\n"
+         u"gr_grupo (A..F, vazio para todas), pagantes (1/0, padrão 1)"_s,
+         trecDiarioOperacional},
     };
     return all;
 }

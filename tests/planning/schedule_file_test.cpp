@@ -74,7 +74,7 @@ TEST(ScheduleGuides, SplitByKey)
         for (const Rec& r : c.records)
             records.append(ScheduleRecord{r.text()});
         QList<int> sizes;
-        for (const PlannedGuide& g : splitGuides(records, keysWithoutLineCode(c.company)))
+        for (const PlannedGuide& g : splitGuides(records, isNorvaCompany(c.company)))
             sizes.append(int(g.records.size()));
         EXPECT_EQ(sizes, c.guideSizes) << c.name;
     }
