@@ -4,6 +4,7 @@
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
 #include "reports/tqr_diario_operacional.h"
+#include "reports/tqr_pontualidade.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +42,11 @@ const std::vector<ReportDefinition>& reportCatalog()
          u"dat0 (Competência; sozinho preenche dat1 = dia 1 do mês e dat2 = dat0), dat1 dat2 (Acumulado),\n"
          u"gr_grupo (A..F, vazio para todas), pagantes (1/0, padrão 1)"_s,
          trecDiarioOperacional},
+        {u"Trec_pontualidade"_s, u"Relatório de Cumprimento de Partidas e Passageiros"_s,
+         controlNames(u"dat1 pagantes relatorio grafico tipo sentido legenda lins gr_grupo"_s),
+         u"dat1 pagantes (1/0, padrão 1); relatorio ou grafico=1; no gráfico: tipo 1-5, sentido ida|volta|ambos,\n"
+         u"legenda (1/0), lins ou gr_grupo (linhas somadas)"_s,
+         trecPontualidade},
     };
     return all;
 }

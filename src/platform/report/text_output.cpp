@@ -82,6 +82,13 @@ QString pageText(const Document& document, int pageIndex)
                 rows.push_back({label->y, false, {}});
             rows.back().pieces.push_back(place(*label, document.text(*label, pageIndex)));
         }
+        for (const Picture& picture : band.pictures) {
+            double y = picture.y;
+            for (const QString& line : picture.text.split(u'\n')) {
+                rows.push_back({y, false, {{column(picture.x), line}}});
+                y += SameLine;
+            }
+        }
         for (const Line& line : band.lines) {
             if (line.y1 != line.y2)
                 continue;
