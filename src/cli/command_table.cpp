@@ -197,6 +197,15 @@ QList<Command> buildTable()
             always<ImportScheduleOptions>)};
 
     table << Command{
+        u"schedule-targets"_s, {},
+        {{u"--line"_s, u"ID"_s, u"linha (L_CODM)"_s, true}},
+        u"metas de passageiros da linha por faixa horária e serviço, nos três tipos de dia, a partir\n"
+        u"dos arquivos *.TXT da pasta de programação ([Estatistica] PROGRAMACAO)"_s,
+        connected<ScheduleTargetsOptions>(parseScheduleTargets, [](const ScheduleTargetsOptions& o, Runtime& rt) {
+            return scheduleTargets(o, rt.session(), rt.connection());
+        })};
+
+    table << Command{
         u"report"_s, u"NOME"_s,
         {{u"--company"_s, u"N"_s, u"empresa (padrão: [Empresa] Id da configuração)"_s},
          {u"--set"_s, u"controle=valor"_s,

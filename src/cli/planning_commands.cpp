@@ -4,6 +4,7 @@
 #include "cli/command_table.h"
 #include "cli/options.h"
 #include "planning/messages.h"
+#include "planning/passenger_targets.h"
 #include "planning/schedule_import.h"
 #include "platform/db/database.h"
 #include "session/session.h"
@@ -90,6 +91,56 @@ int importSchedule(const ImportScheduleOptions& options, session::Session& sessi
         err(e.text());
     }
     return Failed;
+}
+
+std::optional<ScheduleTargetsOptions> parseScheduleTargets(const Arguments& args, QString* error)
+{
+    bool ok = false;
+    const qint64 line = args.value(u"--line"_s).toLongLong(&ok);
+    if (!ok || line <= 0) {
+        *error = u"Linha inválida: %1 (informe o L_CODM da linha)"_s.arg(shown(args.value(u"--line"_s)));
+        return std::nullopt;
+    }
+    return ScheduleTargetsOptions{line};
+}
+
+int scheduleTargets(const ScheduleTargetsOptions& options, session::Session& session, db::Database& connection)
+{
+    class Messages : public CliFeedback {
+    public:
+        void message(const QString& text) override { err(text); }
+    } feedback;
+    try {
+        const planning::LineTargets t = planning::computeLineTargets(
+            connection, options.line, planning::scheduleFolderFiles(session.scheduleFolder), feedback);
+        if (t.official.isEmpty() && t.description.isEmpty()) {
+            err(u"Linha %1 não cadastrada."_s.arg(options.line));
+            return Failed;
+        }
+        out(u"LINHA:  "_s + t.official + u"  "_s + t.description);
+        const QStringList captions{u"Dias úteis"_s, u"Sábados"_s, u"Domingos"_s};
+        auto row = [](const QString& a, const QString& b, const planning::TripCounts& c) {
+            return a.leftJustified(15) + b.leftJustified(7) + QString::number(c.trips1).rightJustified(6)
+                   + QString::number(c.passengers1).rightJustified(8) + QString::number(c.trips2).rightJustified(6)
+                   + QString::number(c.passengers2).rightJustified(8);
+        };
+        for (size_t d = 0; d < planning::kTargetDays.size(); ++d) {
+            const planning::DayTargets& day = t.days[d];
+            out(QString());
+            out(captions.at(int(d)));
+            out(u"FAIXA HORÁRIA         IDA         VOLTA"_s);
+            out(u"                       VIA  PASSAG   VIA  PASSAG"_s);
+            for (int h = 0; h < 24; ++h)
+                out(row(u"%1:00"_s.arg(h, 2, 10, QChar(u'0')), {}, day.hours[h]));
+            out(u"SERV           FAIXA     VIA  PASSAG   VIA  PASSAG"_s);
+            for (const planning::ServiceRow& s : day.services)
+                out(row(s.service, s.band, s.counts));
+        }
+        return Ok;
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
 }
 
 } // namespace cli

@@ -28,4 +28,16 @@ std::optional<ImportScheduleOptions> parseImportSchedule(const Arguments& args, 
 int importSchedule(const ImportScheduleOptions& options, session::Session& session, db::Database& connection,
                    const QStringList& companies);
 
+// schedule-targets --line ID
+struct ScheduleTargetsOptions {
+    qint64 line = 0;
+};
+
+std::optional<ScheduleTargetsOptions> parseScheduleTargets(const Arguments& args, QString* error);
+
+// The targets consult of a line over the schedule folder: the hourly and
+// the service tables of the three day types on stdout; files that cannot be
+// read on stderr.
+int scheduleTargets(const ScheduleTargetsOptions& options, session::Session& session, db::Database& connection);
+
 } // namespace cli

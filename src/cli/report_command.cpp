@@ -133,8 +133,9 @@ int runReport(const ReportOptions& options, session::Session& session, db::Datab
 QString reportList()
 {
     QStringList lines;
-    for (const reports::ReportDefinition& d : reports::reportCatalog())
-        lines << u"    %1  \"%2\"\n        controles: %3"_s.arg(d.name, d.caption, d.controls);
+    for (const auto* list : {&reports::reportCatalog(), &reports::consultReports()})
+        for (const reports::ReportDefinition& d : *list)
+            lines << u"    %1  \"%2\"\n        controles: %3"_s.arg(d.name, d.caption, d.controls);
     return lines.join(u'\n');
 }
 

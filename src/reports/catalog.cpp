@@ -5,6 +5,7 @@
 #include "reports/tqr_ponto.h"
 #include "reports/tqr_diario_operacional.h"
 #include "reports/tqr_pontualidade.h"
+#include "reports/tqr_metas.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,11 +52,22 @@ const std::vector<ReportDefinition>& reportCatalog()
     return all;
 }
 
+const std::vector<ReportDefinition>& consultReports()
+{
+    static const std::vector<ReportDefinition> all = {
+        {u"Tcon_metas"_s, u"Metas de Passageiros por Linha e Faixa Horária"_s, controlNames(u"lin dia"_s),
+         u"lin (L_CODM da linha), dia U|S|D (padrão U); lê os *.TXT da pasta [Estatistica] PROGRAMACAO"_s,
+         tconMetas},
+    };
+    return all;
+}
+
 const ReportDefinition* findReport(const QString& name)
 {
-    for (const ReportDefinition& d : reportCatalog())
-        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &d;
+    for (const auto* list : {&reportCatalog(), &consultReports()})
+        for (const ReportDefinition& d : *list)
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &d;
     return nullptr;
 }
 
