@@ -74,7 +74,10 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex)
                              picture.height * unitY);
             painter.save();
             painter.translate(box.topLeft());
-            painter.scale(box.width() / source.width(), box.height() / source.height());
+            // Playing a picture scales it from its own resolution to the
+            // device's; the box already is in device pixels.
+            painter.scale(box.width() / source.width() * picture.picture->logicalDpiX() / device->logicalDpiX(),
+                          box.height() / source.height() * picture.picture->logicalDpiY() / device->logicalDpiY());
             painter.translate(-source.topLeft());
             painter.drawPicture(0, 0, *picture.picture);
             painter.restore();
