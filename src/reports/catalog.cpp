@@ -44,8 +44,9 @@ const std::vector<ReportDefinition>& reportCatalog()
          u"gr_grupo (A..F, vazio para todas), pagantes (1/0, padrão 1)"_s,
          trecDiarioOperacional},
         {u"Trec_pontualidade"_s, u"Relatório de Cumprimento de Partidas e Passageiros"_s,
-         controlNames(u"dat1 pagantes relatorio grafico tipo sentido legenda lins gr_grupo"_s),
-         u"dat1 pagantes (1/0, padrão 1); relatorio ou grafico=1; no gráfico: tipo 1-5, sentido ida|volta|ambos,\n"
+         controlNames(u"dat1 pagantes relatorio grafico tipo sentido ida volta ambos legenda lins gr_grupo"_s),
+         u"dat1 pagantes (1/0, padrão 1); relatorio ou grafico=1; no gráfico: tipo 1-5, sentido ida|volta|ambos (ou\n"
+         u"ida/volta/ambos=1 como na tela), "
          u"legenda (1/0), lins ou gr_grupo (linhas somadas)"_s,
          trecPontualidade},
     };

@@ -276,7 +276,7 @@ report::Report Tqr_diario_operacional::build(const Criteria& c) const
     for (const LineRow& line : lines(c)) {
         report::Band day(report::BandKind::Detail, report::DetailHeight);
         day.add(report::Line::horizontal(0, 0.2, r.page.bodyWidth(), 0.1));
-        day.text(col.line, line.official + u"  "_s + line.description, Cell).text(col.reference, shown(c.to), Cell);
+        day.text(col.line, (line.official + u"  "_s + line.description).left(32), Cell).text(col.reference, shown(c.to), Cell);
         printCounters(day, col, line.day, c.payingOnly, Cell);
         report::Band period(report::BandKind::Detail, report::DetailHeight);
         period.text(col.reference, u"Acumulado"_s, Cell);

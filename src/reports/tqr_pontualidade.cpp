@@ -209,7 +209,10 @@ Tqr_pontualidade1::Criteria Tqr_pontualidade1::criteria(const RequestValues& val
     if (!view)
         throw RequestError(u"Tipo de gráfico inválido: %1 (1 a 5)."_s.arg(values.text(u"tipo"_s)));
     c.view = ComplianceView(*view);
-    const QString direction = values.text(u"sentido"_s).toLower();
+    QString direction = values.text(u"sentido"_s).toLower();
+    // The screen's option buttons say the same.
+    if (direction.isEmpty())
+        direction = values.checked(u"ida"_s) ? u"ida"_s : values.checked(u"volta"_s) ? u"volta"_s : QString();
     if (direction.isEmpty() || direction == u"ambos"_s)
         c.direction = ComplianceDirection::Both;
     else if (direction == u"ida"_s)
@@ -224,30 +227,37 @@ Tqr_pontualidade1::Criteria Tqr_pontualidade1::criteria(const RequestValues& val
     return c;
 }
 
-ComplianceChart Tqr_pontualidade1::chart(const Criteria& c) const
+QList<LineCompliance> chartLines(const QList<LineCompliance>& all, const QStringList& lineIds, const QString& group)
 {
-    ComplianceCriteria cc{c.date, c.payingOnly, std::nullopt, true};
-    if (!c.lineIds.isEmpty()) {
-        QList<qint64> codes;
-        for (const QString& id : c.lineIds)
-            codes << id.toLongLong();
-        cc.lines = codes;
+    QList<LineCompliance> kept;
+    for (const LineCompliance& l : all) {
+        if (!lineIds.isEmpty()) {
+            bool listed = false;
+            for (const QString& id : lineIds)
+                listed = listed || id.toLongLong() == l.code;
+            if (!listed)
+                continue;
+        } else if (!group.isEmpty() && l.group != group) {
+            continue;
+        }
+        kept.append(l);
     }
-    QList<LineCompliance> lines = complianceFigures(m_context, cc);
-    if (!c.group.isEmpty())
-        lines.removeIf([&c](const LineCompliance& l) { return l.group != c.group; });
-    return complianceChart(lines, c.date, c.view, c.direction, c.legend);
+    return kept;
 }
 
-report::Report Tqr_pontualidade1::chartPage(const Criteria& c) const
+ComplianceChart Tqr_pontualidade1::chart(const Criteria& c) const
 {
-    const session::Session& session = m_context.session;
+    const QList<LineCompliance> all = complianceFigures(m_context, {c.date, c.payingOnly, std::nullopt, true});
+    return complianceChart(chartLines(all, c.lineIds, c.group), c.date, c.view, c.direction, c.legend);
+}
+
+report::Report complianceChartPage(const session::Session& session, const QDate& date, const ComplianceChart& data)
+{
     report::Report r;
     r.page = report::PageSetup::landscape();
     r.title = Title;
     r.pageHeader = report::standardPageHeader(r.page, session.companyName,
-                                              Title + u" referente a "_s + session.displayPattern().format(c.date));
-    const ComplianceChart data = chart(c);
+                                              Title + u" referente a "_s + session.displayPattern().format(date));
     const double width = r.page.bodyWidth();
     const double height = 150;
     report::Band band(report::BandKind::Detail, height);
@@ -258,6 +268,11 @@ report::Report Tqr_pontualidade1::chartPage(const Criteria& c) const
     band.pictures.back().text = complianceChartText(data);
     r.add(std::move(band));
     return r;
+}
+
+report::Report Tqr_pontualidade1::chartPage(const Criteria& c) const
+{
+    return complianceChartPage(m_context.session, c.date, chart(c));
 }
 
 report::Report Tqr_pontualidade1::build(const Criteria& c) const

@@ -46,6 +46,14 @@ using ChartPainter = std::function<void(report::Band& band, const ComplianceChar
 void setChartPainter(ChartPainter painter);
 bool hasChartPainter();
 
+// The chart page: the standard header and the chart drawn over the page's
+// width (its series as text where nothing draws it).
+report::Report complianceChartPage(const session::Session& session, const QDate& date, const ComplianceChart& chart);
+
+// The figures of the lines the chart offers (L_CODM above 0) and the ones a
+// choice keeps: the lines ticked, else the group's, else all.
+QList<LineCompliance> chartLines(const QList<LineCompliance>& all, const QStringList& lineIds, const QString& group);
+
 // "Relatório de Cumprimento de Partidas e Passageiros" printed per line
 // and band (Tqr_pontualidade1), or its chart page (Tgra_pontualidade).
 class Tqr_pontualidade1 {

@@ -6,6 +6,8 @@
 #include "ui/requests/trec_ponto.h"
 #include "ui/requests/trec_rejeitados.h"
 #include "ui/requests/trec_timeout.h"
+#include "ui/requests/trec_diario_operacional.h"
+#include "ui/requests/trec_pontualidade.h"
 #include "ui/widgets/screen_registry.h"
 
 #include <stdexcept>
@@ -38,6 +40,8 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_rejeitados>(screens, u"Trec_rejeitados"_s);
     addRequest<Trec_checagem>(screens, u"Trec_checagem"_s);
     addRequest<Trec_linhas>(screens, u"Trec_linhas"_s);
+    addRequest<Trec_diario_operacional>(screens, u"Trec_diario_operacional"_s);
+    addRequest<Trec_pontualidade>(screens, u"Trec_pontualidade"_s);
 }
 
 } // namespace ui
