@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace core { class Feedback; }
@@ -14,6 +15,9 @@ namespace planning {
 // Day type of a date: "D" Sunday, "S" Saturday, "U" Monday to Friday, "F"
 // whenever it is a holiday.
 QChar dayType(const QDate& date, bool holiday);
+
+// "LAYOUT PADRÃO DO ARQUIVO TEXTO" as the screen shows it, line by line.
+QStringList scheduleLayoutText();
 
 // One row of the import grid: a line with L_CODM above 0 and its schedule
 // file for the day type.
