@@ -206,6 +206,27 @@ QList<Command> buildTable()
         })};
 
     table << Command{
+        u"generate-schedule"_s, {},
+        {{u"--folder"_s, u"PASTA"_s, u"pasta onde os arquivos de programação são gravados"_s, true},
+         {u"--seed"_s, u"S"_s, u"semente (padrão 1): a mesma semente gera sempre os mesmos arquivos"_s},
+         {u"--registers"_s, {}, u"grava também nas linhas o código de programação, os arquivos e as metas"_s}},
+        u"gera arquivos de programação de partidas de demonstração (um por linha e tipo de dia)"_s,
+        [](const Arguments& args, QString* error) -> std::optional<Run> {
+            const auto options = parseGenerateSchedule(args, error);
+            if (!options)
+                return std::nullopt;
+            return Run([options = *options](Runtime& rt) {
+                if (!options.registers)
+                    return generateSchedule(options, nullptr);
+                if (const int rc = rt.connect(); rc != Ok)
+                    return rc;
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+                return generateSchedule(options, &rt.connection());
+            });
+        }};
+
+    table << Command{
         u"report"_s, u"NOME"_s,
         {{u"--company"_s, u"N"_s, u"empresa (padrão: [Empresa] Id da configuração)"_s},
          {u"--set"_s, u"controle=valor"_s,

@@ -3,6 +3,7 @@
 #include "cli/cli_feedback.h"
 #include "cli/command_table.h"
 #include "cli/options.h"
+#include "demo_data/schedule_generator.h"
 #include "planning/messages.h"
 #include "planning/passenger_targets.h"
 #include "planning/schedule_import.h"
@@ -141,6 +142,45 @@ int scheduleTargets(const ScheduleTargetsOptions& options, session::Session& ses
         err(e.text());
         return Failed;
     }
+}
+
+std::optional<GenerateScheduleOptions> parseGenerateSchedule(const Arguments& args, QString* error)
+{
+    GenerateScheduleOptions o;
+    o.folder = args.value(u"--folder"_s);
+    if (o.folder.trimmed().isEmpty()) {
+        *error = u"Informe a pasta (--folder)."_s;
+        return std::nullopt;
+    }
+    if (args.has(u"--seed"_s)) {
+        bool ok = false;
+        o.seed = args.value(u"--seed"_s).toUInt(&ok);
+        if (!ok) {
+            *error = u"Semente inválida: %1 (um número de 0 a 4294967295)"_s.arg(shown(args.value(u"--seed"_s)));
+            return std::nullopt;
+        }
+    }
+    o.registers = args.flag(u"--registers"_s);
+    return o;
+}
+
+int generateSchedule(const GenerateScheduleOptions& options, db::Database* connection)
+{
+    const demo::ScheduleGenerator generator;
+    const demo::ScheduleGenerator::Options o{options.folder, options.seed};
+    try {
+        const QStringList files = generator.generate(o);
+        out(u"Arquivos de programação gravados: %1 em %2"_s.arg(files.size()).arg(options.folder));
+        if (connection)
+            out(u"Linhas atualizadas: %1"_s.arg(generator.writeRegisters(*connection, o)));
+    } catch (const std::runtime_error& e) {
+        err(QString::fromStdString(e.what()));
+        return Failed;
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    return Ok;
 }
 
 } // namespace cli

@@ -40,4 +40,17 @@ std::optional<ScheduleTargetsOptions> parseScheduleTargets(const Arguments& args
 // read on stderr.
 int scheduleTargets(const ScheduleTargetsOptions& options, session::Session& session, db::Database& connection);
 
+// generate-schedule --folder DIR [--seed S] [--registers]
+struct GenerateScheduleOptions {
+    QString folder;
+    quint32 seed = 1;
+    bool registers = false;
+};
+
+std::optional<GenerateScheduleOptions> parseGenerateSchedule(const Arguments& args, QString* error);
+
+// Writes the demo lines' schedule files; with a connection, also their
+// planning codes, file paths and band targets.
+int generateSchedule(const GenerateScheduleOptions& options, db::Database* connection);
+
 } // namespace cli

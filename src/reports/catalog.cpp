@@ -65,10 +65,19 @@ const std::vector<ReportDefinition>& consultReports()
 
 const ReportDefinition* findReport(const QString& name)
 {
-    for (const auto* list : {&reportCatalog(), &consultReports()})
-        for (const ReportDefinition& d : *list)
-            if (d.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &d;
+    for (const ReportDefinition& d : reportCatalog())
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+const ReportDefinition* findAnyReport(const QString& name)
+{
+    if (const ReportDefinition* d = findReport(name))
+        return d;
+    for (const ReportDefinition& d : consultReports())
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
     return nullptr;
 }
 
