@@ -9,33 +9,23 @@
 #include "reports/tqr_diario_operacional.h"
 #include "session/line_cache.h"
 #include "session/session.h"
-#include "support/initialized_database.h"
+#include "report_fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace reports;
-using testing_support::InitializedDatabaseTest;
+using report_test::printedRows;
 
 namespace {
 
 // The detail and summary rows, blanks made one.
-QStringList printedRows(report::Report r)
-{
-    r.pageHeader = report::Band(report::BandKind::PageHeader, 0);
-    const QString text = report::documentText(report::Document(std::move(r), QDateTime(QDate(2024, 3, 16), QTime(8, 0))));
-    QStringList out;
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
-        if (!line.simplified().startsWith(u"---"_s))
-            out << line.simplified();
-    return out;
-}
 
-class TqrDiarioOperacional : public InitializedDatabaseTest {
+class TqrDiarioOperacional : public report_test::ReportTest {
 protected:
     void SetUp() override
     {
-        InitializedDatabaseTest::SetUp();
+        ReportTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         session.companyCode = u"001"_s;
@@ -116,14 +106,9 @@ protected:
 
     report::Report build(const QList<std::pair<QString, QString>>& sets)
     {
-        RequestValues values;
-        for (const auto& [control, value] : sets)
-            values.set(control, value);
-        return trecDiarioOperacional(ReportContext{database(), session, lines}, values);
+        return trecDiarioOperacional(context(), report_test::requestValues(sets));
     }
 
-    session::Session session;
-    session::LineCache lines;
     int m_seq = 0;
 };
 
@@ -169,14 +154,8 @@ TEST_P(TqrDiarioOperacional, CustomerCashTotals)
     cash(u"001"_s, 15, 50);
     cash(u"001"_s, 14, 100);
     cash(u"012"_s, 15, 70);   // line 012 carries 100: not above 1000
-    Tqr_diario_operacional layout(ReportContext{database(), session, lines});
-    auto c = Tqr_diario_operacional::criteria(
-        [] {
-            RequestValues v;
-            v.set(u"dat0"_s, u"15/03/2024"_s);
-            return v;
-        }(),
-        session);
+    Tqr_diario_operacional layout(context());
+    auto c = Tqr_diario_operacional::criteria(report_test::requestValues({{u"dat0"_s, u"15/03/2024"_s}}), session);
     EXPECT_EQ(c.from, QDate(2024, 3, 1));
     EXPECT_EQ(c.to, QDate(2024, 3, 15));
     QStringList got;

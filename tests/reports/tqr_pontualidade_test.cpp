@@ -9,27 +9,16 @@
 #include "reports/tqr_pontualidade.h"
 #include "session/line_cache.h"
 #include "session/session.h"
-#include "support/initialized_database.h"
+#include "report_fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace reports;
-using testing_support::InitializedDatabaseTest;
+using report_test::printedRows;
 
 namespace {
 
-QStringList printedRows(report::Report r)
-{
-    r.pageHeader = report::Band(report::BandKind::PageHeader, 0);
-    const QString text =
-        report::documentText(report::Document(std::move(r), QDateTime(QDate(2024, 3, 16), QTime(8, 0))));
-    QStringList out;
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
-        if (!line.simplified().startsWith(u"---"_s))
-            out << line.simplified();
-    return out;
-}
 
 TEST(CompliancePercent, Table)
 {
@@ -54,11 +43,11 @@ TEST(CompliancePercent, Table)
     EXPECT_EQ(bandText(7), u"07:00"_s);
 }
 
-class TqrPontualidade : public InitializedDatabaseTest {
+class TqrPontualidade : public report_test::ReportTest {
 protected:
     void SetUp() override
     {
-        InitializedDatabaseTest::SetUp();
+        ReportTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         session.companyCode = u"001"_s;
@@ -123,14 +112,9 @@ protected:
     }
     report::Report build(const QList<std::pair<QString, QString>>& sets)
     {
-        RequestValues values;
-        for (const auto& [control, value] : sets)
-            values.set(control, value);
-        return trecPontualidade(ReportContext{database(), session, lines}, values);
+        return trecPontualidade(context(), report_test::requestValues(sets));
     }
 
-    session::Session session;
-    session::LineCache lines;
     int m_seq = 0;
 };
 
@@ -161,17 +145,12 @@ TEST_P(TqrPontualidade, ChartSeries)
                     u"07:00 66.67\n"
                     u"08:00 0\n"
                     u"00:00 100"_s);
-    Tqr_pontualidade1 layout(ReportContext{database(), session, lines});
-    auto c = Tqr_pontualidade1::criteria(
-        [] {
-            RequestValues v;
-            v.set(u"dat1"_s, u"15/03/2024"_s);
-            v.set(u"grafico"_s, u"1"_s);
-            v.set(u"tipo"_s, u"1"_s);
-            v.set(u"gr_grupo"_s, u"B"_s);
-            return v;
-        }(),
-        session);
+    Tqr_pontualidade1 layout(context());
+    auto c = Tqr_pontualidade1::criteria(report_test::requestValues({{u"dat1"_s, u"15/03/2024"_s},
+                                                                      {u"grafico"_s, u"1"_s},
+                                                                      {u"tipo"_s, u"1"_s},
+                                                                      {u"gr_grupo"_s, u"B"_s}}),
+                                         session);
     EXPECT_TRUE(layout.chart(c).categories.isEmpty());
     c.group = u"A"_s;
     const ComplianceChart chart = layout.chart(c);
