@@ -117,6 +117,9 @@ int main(int argc, char** argv)
         }
         dbs.create(u"daily"_s);
         demo::GeneratorOptions registers;
+        registers.folder = QDir(work).filePath(u"garagem"_s);
+        registers.from = kFirst;
+        registers.to = kLast;
         registers.vehicles = vehicles;
         registers.seed = 1;
         dbs.prepare(u"daily"_s, registers);
