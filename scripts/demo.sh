@@ -62,6 +62,18 @@ mkdir -p "$DEMO/out"
   --pdf "$DEMO/out/cartoes_rejeitados.pdf"
 
 echo
+echo "== programação de partidas da semana, diário operacional e cumprimento de partidas"
+printf '\n[Estatistica]\nPROGRAMACAO=%s\n' "$DEMO/programacao" >> "$DEMO/zarcovia.INI"
+"$CLI" --ini "$DEMO/zarcovia.INI" generate-schedule --folder "$DEMO/programacao" --seed 1 --registers
+for DAY in 07 08 09 10 11 12 13; do
+  "$CLI" --ini "$DEMO/zarcovia.INI" import-schedule --company 1 --date $DAY/10/2024 --replace | tail -n 1
+done
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_diario_operacional --set dat0=$TO --pdf "$DEMO/out/diario_operacional.pdf"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_pontualidade --set dat1=08/10/2024 \
+  --pdf "$DEMO/out/cumprimento_partidas.pdf"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_pontualidade --set dat1=08/10/2024 --set grafico=1 --set tipo=1 \
+  --pdf "$DEMO/out/grafico_cumprimento_partidas.pdf"
+echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"

@@ -5,6 +5,7 @@
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
 #include "cli/output.h"
+#include "cli/planning_commands.h"
 #include "cli/report_command.h"
 #include "cli/schema_commands.h"
 #include "platform/core/version.h"
@@ -189,6 +190,50 @@ QList<Command> buildTable()
         connected<ReadGarageOptions>(parseReadGarage, [](const ReadGarageOptions& o, Runtime& rt) {
             return readGarage(o, rt.session(), rt.connection());
         })};
+
+    table << Command{
+        u"import-schedule"_s, {},
+        {required(kCompany), {u"--date"_s, u"DD/MM/AAAA"_s, u"data da programação (Competência)"_s, true},
+         {u"--holiday"_s, {}, u"feriado: lê os arquivos de feriados das linhas"_s},
+         {u"--replace"_s, {}, u"substitui as guias já geradas nesta data"_s}},
+        u"importa a programação de partidas das linhas para a data (guias programadas e\n"
+        u"viagens previstas por linha)"_s,
+        connected<ImportScheduleOptions>(
+            parseImportSchedule,
+            [](const ImportScheduleOptions& o, Runtime& rt) {
+                return importSchedule(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<ImportScheduleOptions>)};
+
+    table << Command{
+        u"schedule-targets"_s, {},
+        {{u"--line"_s, u"ID"_s, u"linha (L_CODM)"_s, true}},
+        u"metas de passageiros da linha por faixa horária e serviço, nos três tipos de dia, a partir\n"
+        u"dos arquivos *.TXT da pasta de programação ([Estatistica] PROGRAMACAO)"_s,
+        connected<ScheduleTargetsOptions>(parseScheduleTargets, [](const ScheduleTargetsOptions& o, Runtime& rt) {
+            return scheduleTargets(o, rt.session(), rt.connection());
+        })};
+
+    table << Command{
+        u"generate-schedule"_s, {},
+        {{u"--folder"_s, u"PASTA"_s, u"pasta onde os arquivos de programação são gravados"_s, true},
+         {u"--seed"_s, u"S"_s, u"semente (padrão 1): a mesma semente gera sempre os mesmos arquivos"_s},
+         {u"--registers"_s, {}, u"grava também nas linhas o código de programação, os arquivos e as metas"_s}},
+        u"gera arquivos de programação de partidas de demonstração (um por linha e tipo de dia)"_s,
+        [](const Arguments& args, QString* error) -> std::optional<Run> {
+            const auto options = parseGenerateSchedule(args, error);
+            if (!options)
+                return std::nullopt;
+            return Run([options = *options](Runtime& rt) {
+                if (!options.registers)
+                    return generateSchedule(options, nullptr);
+                if (const int rc = rt.connect(); rc != Ok)
+                    return rc;
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+                return generateSchedule(options, &rt.connection());
+            });
+        }};
 
     table << Command{
         u"report"_s, u"NOME"_s,

@@ -1,8 +1,10 @@
+#include "charts/compliance_chart.h"
 #include "cli/command_table.h"
 
 #include <QCoreApplication>
 #include <csignal>
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
 #include <cerrno>
 #include <sys/stat.h>
@@ -22,6 +24,16 @@ extern "C" void interrupted(int)
     _exit(cli::Interrupted);
 }
 
+// The offscreen platform says this of every chart view it lays out; it
+// means nothing to the person reading the command's messages.
+QtMessageHandler previousHandler = nullptr;
+
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.contains(QStringLiteral("propagateSizeHints")) && previousHandler)
+        previousHandler(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -30,8 +42,11 @@ int main(int argc, char** argv)
     // Reports draw PDF pages, which needs fonts and so a GUI application;
     // without a display it runs on the offscreen platform.
     bool drawing = false;
-    for (int i = 1; i < argc; ++i)
+    bool chart = false;   // a chart page: Qt Charts draws on widgets
+    for (int i = 1; i < argc; ++i) {
         drawing = drawing || qstrcmp(argv[i], "report") == 0;
+        chart = chart || qstrcmp(argv[i], "grafico=1") == 0;
+    }
     std::unique_ptr<QCoreApplication> app;
     if (drawing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -42,7 +57,13 @@ int main(int argc, char** argv)
             if (::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST)
                 qputenv("XDG_RUNTIME_DIR", dir);
         }
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        if (chart) {
+            previousHandler = qInstallMessageHandler(quietOffscreen);
+            app = std::make_unique<QApplication>(argc, argv);
+            charts::installChartPainter();
+        } else {
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        }
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -42,7 +42,7 @@ std::optional<ReportOptions> parseReport(const Arguments& args, QString* error)
         return std::nullopt;
     }
     ReportOptions o;
-    const reports::ReportDefinition* definition = reports::findReport(args.positional.constFirst());
+    const reports::ReportDefinition* definition = reports::findAnyReport(args.positional.constFirst());
     if (!definition) {
         *error = u"Relatório desconhecido: %1\nRelatórios disponíveis:\n%2"_s.arg(shown(args.positional.constFirst()),
                                                                                  reportList());
@@ -90,7 +90,7 @@ int runReport(const ReportOptions& options, session::Session& session, db::Datab
         err(why);
         return Failed;
     }
-    const reports::ReportDefinition* definition = reports::findReport(options.name);
+    const reports::ReportDefinition* definition = reports::findAnyReport(options.name);
     reports::RequestValues values;
     for (const QString& s : options.settings) {
         const QString control = s.section(u'=', 0, 0).trimmed();
@@ -133,8 +133,9 @@ int runReport(const ReportOptions& options, session::Session& session, db::Datab
 QString reportList()
 {
     QStringList lines;
-    for (const reports::ReportDefinition& d : reports::reportCatalog())
-        lines << u"    %1  \"%2\"\n        controles: %3"_s.arg(d.name, d.caption, d.controls);
+    for (const auto* list : {&reports::reportCatalog(), &reports::consultReports()})
+        for (const reports::ReportDefinition& d : *list)
+            lines << u"    %1  \"%2\"\n        controles: %3"_s.arg(d.name, d.caption, d.controls);
     return lines.join(u'\n');
 }
 

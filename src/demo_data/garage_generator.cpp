@@ -1333,4 +1333,12 @@ RegisterSummary GarageGenerator::writeRegisters(db::Database& database, const Ge
     return w.summary;
 }
 
+QList<DemoLineInfo> demoLines()
+{
+    QList<DemoLineInfo> lines;
+    for (const DemoLine& l : kLines)
+        lines.append({l.code, l.minutes, l.weekdayOut});
+    return lines;
+}
+
 } // namespace demo

@@ -52,6 +52,15 @@ struct RegisterSummary {
     QList<QPair<QString, RegisterCount>> tables;
 };
 
+// The lines the generated fleet runs: code, an off-peak trip in minutes and
+// the weekday outbound passengers expected.
+struct DemoLineInfo {
+    int code;
+    int minutes;
+    int weekdayOut;
+};
+QList<DemoLineInfo> demoLines();
+
 class GarageGenerator {
 public:
     // Largest fleet: ticketing numbers of both turnstiles stay within the

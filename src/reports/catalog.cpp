@@ -8,6 +8,9 @@
 #include "reports/tqr_receita.h"
 #include "reports/tqr_viagens.h"
 #include "reports/tqr_viagens2.h"
+#include "reports/tqr_diario_operacional.h"
+#include "reports/tqr_pontualidade.h"
+#include "reports/tqr_metas.h"
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +70,27 @@ const std::vector<ReportDefinition>& reportCatalog()
          u"dat1 car1 car2 lins pagantes media; expressão pas1 Total|Gratuidades|Pagantes, pas2 e via0 Maior que|"
          "Menor que, pas3, via1 (HH:MM), se1 E|OU"_s,
          trecViagens},
+        {u"Trec_diario_operacional"_s, u"Relatório Diário Operacional"_s,
+         controlNames(u"dat0 dat1 dat2 gr_grupo pagantes"_s),
+         u"dat0 (Competência; sozinho preenche dat1 = dia 1 do mês e dat2 = dat0), dat1 dat2 (Acumulado),\n"
+         u"gr_grupo (A..F, vazio para todas), pagantes (1/0, padrão 1)"_s,
+         trecDiarioOperacional},
+        {u"Trec_pontualidade"_s, u"Relatório de Cumprimento de Partidas e Passageiros"_s,
+         controlNames(u"dat1 pagantes relatorio grafico tipo sentido ida volta ambos legenda lins gr_grupo"_s),
+         u"dat1 pagantes (1/0, padrão 1); relatorio ou grafico=1; no gráfico: tipo 1-5, sentido ida|volta|ambos (ou\n"
+         u"ida/volta/ambos=1 como na tela), "
+         u"legenda (1/0), lins ou gr_grupo (linhas somadas)"_s,
+         trecPontualidade},
+    };
+    return all;
+}
+
+const std::vector<ReportDefinition>& consultReports()
+{
+    static const std::vector<ReportDefinition> all = {
+        {u"Tcon_metas"_s, u"Metas de Passageiros por Linha e Faixa Horária"_s, controlNames(u"lin dia"_s),
+         u"lin (L_CODM da linha), dia U|S|D (padrão U); lê os *.TXT da pasta [Estatistica] PROGRAMACAO"_s,
+         tconMetas},
     };
     return all;
 }
@@ -74,6 +98,16 @@ const std::vector<ReportDefinition>& reportCatalog()
 const ReportDefinition* findReport(const QString& name)
 {
     for (const ReportDefinition& d : reportCatalog())
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+const ReportDefinition* findAnyReport(const QString& name)
+{
+    if (const ReportDefinition* d = findReport(name))
+        return d;
+    for (const ReportDefinition& d : consultReports())
         if (d.name.compare(name, Qt::CaseInsensitive) == 0)
             return &d;
     return nullptr;

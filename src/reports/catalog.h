@@ -22,6 +22,12 @@ struct ReportDefinition {
 
 // Every report built so far, in menu order.
 const std::vector<ReportDefinition>& reportCatalog();
+// Reports printed from a consult screen rather than a request (Tcon_…):
+// the command-line program runs them by name as well.
+const std::vector<ReportDefinition>& consultReports();
+// A request report by name.
 const ReportDefinition* findReport(const QString& name);
+// A report of either list by name (the command-line program).
+const ReportDefinition* findAnyReport(const QString& name);
 
 } // namespace reports

@@ -66,6 +66,22 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex)
             painter.drawLine(QPointF((left + line.x1) * unitX, (top + line.y1) * unitY),
                              QPointF((left + line.x2) * unitX, (top + line.y2) * unitY));
         }
+        for (const Picture& picture : band.pictures) {
+            if (!picture.picture || picture.picture->boundingRect().isEmpty())
+                continue;
+            const QRectF source = picture.picture->boundingRect();
+            const QRectF box((left + picture.x) * unitX, (top + picture.y) * unitY, picture.width * unitX,
+                             picture.height * unitY);
+            painter.save();
+            painter.translate(box.topLeft());
+            // Playing a picture scales it from its own resolution to the
+            // device's; the box already is in device pixels.
+            painter.scale(box.width() / source.width() * picture.picture->logicalDpiX() / device->logicalDpiX(),
+                          box.height() / source.height() * picture.picture->logicalDpiY() / device->logicalDpiY());
+            painter.translate(-source.topLeft());
+            painter.drawPicture(0, 0, *picture.picture);
+            painter.restore();
+        }
         painter.setPen(Qt::black);
         for (const Label& label : band.labels) {
             const QFont f = font(label.style);

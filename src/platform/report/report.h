@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPageLayout>
+#include <QPicture>
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -74,6 +75,15 @@ struct Line {
     }
 };
 
+// A drawing (a chart) recorded as vectors and scaled into its box when the
+// page is drawn. Plain text has no drawing: it shows `text` there instead,
+// one row per line.
+struct Picture {
+    std::shared_ptr<const QPicture> picture;
+    double x = 0, y = 0, width = 0, height = 0;
+    QString text;
+};
+
 // A column of a listing: where its title and its cells go.
 struct Column {
     QString title;
@@ -93,6 +103,7 @@ struct Band {
     double height = DetailHeight;
     std::vector<Label> labels;
     std::vector<Line> lines;
+    std::vector<Picture> pictures;
     // A group that starts on a fresh page (ignored when the page has no
     // body band yet, so no blank page appears).
     bool newPageBefore = false;
@@ -112,6 +123,7 @@ struct Band {
 
     Band& add(Label label) { labels.push_back(std::move(label)); return *this; }
     Band& add(Line line) { lines.push_back(line); return *this; }
+    Band& add(Picture picture) { pictures.push_back(std::move(picture)); return *this; }
 
     // One cell of a listing row, aligned as its column.
     Band& text(const Column& column, const QString& text, TextStyle style = {}, double y = CellTop);

@@ -85,6 +85,13 @@ QString pageText(const Document& document, int pageIndex)
                 text += u'*';
             rows.back().pieces.push_back(place(*label, std::move(text)));
         }
+        for (const Picture& picture : band.pictures) {
+            double y = picture.y;
+            for (const QString& line : picture.text.split(u'\n')) {
+                rows.push_back({y, false, {{column(picture.x), line}}});
+                y += SameLine;
+            }
+        }
         for (const Line& line : band.lines) {
             if (line.y1 != line.y2)
                 continue;

@@ -17,6 +17,7 @@
 #include "ui/registers/tc_tipo_onibus.h"
 #include "ui/registers/tc_veiculos.h"
 #include "ui/registers/tcon_linha2.h"
+#include "ui/registers/tcon_metas.h"
 #include "ui/widgets/screen_registry.h"
 
 using namespace Qt::StringLiterals;
@@ -27,6 +28,7 @@ void registerRegisterScreens(ScreenRegistry& screens)
 {
     // The command map sets their picker code before they open.
     screens.addPerUseOnSession<Tc_veiculos>(u"Tc_veiculos"_s);
+    screens.addPerUseOnSession<Tcon_metas>(u"Tcon_metas"_s);
     screens.addPerUseOnSession<Tc_carroceria>(u"Tc_carroceria"_s);
     screens.addPerUseOnSession<Tc_func>(u"Tc_func"_s);
     screens.addPerUseOnSession<Tc_aplicacao>(u"Tc_aplicacao"_s);

@@ -9,6 +9,8 @@
 #include "ui/requests/trec_rejeitados.h"
 #include "ui/requests/trec_timeout.h"
 #include "ui/requests/trec_viagens.h"
+#include "ui/requests/trec_diario_operacional.h"
+#include "ui/requests/trec_pontualidade.h"
 #include "ui/widgets/screen_registry.h"
 
 #include <stdexcept>
@@ -48,6 +50,8 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_receita>(screens, u"Trec_receita"_s);
     addRequest<Trec_irregularidades>(screens, u"Trec_irregularidades"_s);
     addRequest<Trec_nao_gps>(screens, u"Trec_nao_gps"_s);
+    addRequest<Trec_diario_operacional>(screens, u"Trec_diario_operacional"_s);
+    addRequest<Trec_pontualidade>(screens, u"Trec_pontualidade"_s);
 }
 
 } // namespace ui
