@@ -99,7 +99,8 @@ ConsoleLines ConsoleLines::read(db::Database& database)
         const QString code = session::text::zeroFill(QString::number(q.integer(u"L_CODM"_s)), 5);
         const QString label = q.text(u"L_DESC2"_s);
         lines.m_entries << code + u' ' + label;
-        lines.m_filterEntries << label.left(5).leftJustified(5) + u' ' + q.text(u"L_DESC1"_s).leftJustified(71, u' ', true)
+        // The code sits in characters 78-82, where the console reads it back.
+        lines.m_filterEntries << label.left(5).leftJustified(5) + u' ' + q.text(u"L_DESC1"_s).leftJustified(70, u' ', true)
                                      + u' ' + code;
         lines.m_filterCodes << code;
     }
