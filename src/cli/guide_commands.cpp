@@ -29,10 +29,15 @@ public:
     void message(const QString& text) override
     {
         if (text == guides::msg::importDone)
-            out(text);
+            m_done = true;
         else
             CliFeedback::errorLine(text);
     }
+    // Shown once the listed lines are out, as the screen shows it after the run.
+    bool done() const { return m_done; }
+
+private:
+    bool m_done = false;
 };
 
 QString dateText(const QDate& date)
@@ -178,6 +183,8 @@ int importGuides(const ImportGuidesOptions& options, session::Session& session, 
         grid({u""_s, u"LINHA"_s, u"TUR"_s, u"GUIA"_s, u"VEÍCULO"_s, u"MOTORISTA"_s, u"PEGADA"_s, u"LARGADA"_s,
               u"HRS.TRAB"_s, u"VIAGENS"_s, u"PASSAG"_s},
              rows);
+    if (feedback.done())
+        out(guides::msg::importDone.toString());
     return result.succeeded ? Ok : Failed;
 }
 
