@@ -2,6 +2,8 @@
 
 #include "reports/catalog.h"
 #include "ui/requests/trec_checagem.h"
+#include "ui/requests/trec_comunicacao.h"
+#include "ui/requests/trec_guias.h"
 #include "ui/requests/trec_linhas.h"
 #include "ui/requests/trec_ponto.h"
 #include "ui/requests/trec_rejeitados.h"
@@ -38,6 +40,8 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_rejeitados>(screens, u"Trec_rejeitados"_s);
     addRequest<Trec_checagem>(screens, u"Trec_checagem"_s);
     addRequest<Trec_linhas>(screens, u"Trec_linhas"_s);
+    addRequest<Trec_guias>(screens, u"Trec_guias"_s);
+    addRequest<Trec_comunicacao>(screens, u"Trec_comunicacao"_s);
 }
 
 } // namespace ui
