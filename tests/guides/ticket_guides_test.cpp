@@ -1,6 +1,7 @@
 // The ticketing guides console's logic against real databases: the list,
 // a guide's details, the edit panel's cell rules and checks, and the three
 // changes (confirm, divide, delete), each on a connection of its own.
+#include "guides/cash_guides.h"
 #include "guides/messages.h"
 #include "guides/ticket_guides.h"
 #include "platform/db/database.h"
@@ -482,3 +483,55 @@ TEST_P(TicketGuidesTest, DeleteRemovesTripsAndRevenueOnly)
 } // namespace
 
 ZARCOVIA_DIALECTS(TicketGuidesTest);
+
+namespace {
+
+class CashGuidesTest : public InitializedDatabaseTest {};
+
+TEST_P(CashGuidesTest, ClosedGuidesExchangesRevenueAndTheLog)
+{
+    auto& db = database();
+    auto g = db.prepare(u"INSERT INTO RECGUIAS (G_EMP, G_SIT, G_DAT, G_TUR, G_NUM, G_LIN, G_CAR) "
+                        u"VALUES (:emp, :sit, :dat, :tur, :num, :lin, :car)"_s);
+    g.bind(u":emp"_s, u"I01"_s).bind(u":sit"_s, u"A"_s).bind(u":dat"_s, QDate(2025, 3, 5)).bind(u":tur"_s, 1)
+        .bind(u":num"_s, 11).bind(u":lin"_s, u"031"_s).bind(u":car"_s, u"01235"_s).exec();   // still open
+    g.bind(u":emp"_s, u"I01"_s).bind(u":sit"_s, u"F"_s).bind(u":dat"_s, QDate(2025, 3, 5)).bind(u":tur"_s, 1)
+        .bind(u":num"_s, 12).bind(u":lin"_s, u"099"_s).bind(u":car"_s, u"01236"_s).exec();
+    db.exec(u"INSERT INTO RECSECAO (S_COD, S_DES) VALUES (1, 'INTEIRA')"_s);
+    auto r = db.prepare(u"INSERT INTO RECRECEI (R_EMP, R_NUM, R_DAF, R_SEC, R_QTD, R_VLR) "
+                        u"VALUES ('I01', 12, :dat, 1, 7, :vlr)"_s);
+    r.bind(u":dat"_s, QDate(2025, 3, 5)).bind(u":vlr"_s, db::Money::parse(u"31.50").value()).exec();
+    auto t = db.prepare(u"INSERT INTO RECTROCA (T_EMP, T_NUM, T_DAT, T_LIN, T_CAR, T_HIN, T_HFI, T_PAS) "
+                        u"VALUES ('I01', 12, :dat, '099', '01236', :hin, '13:00', 7)"_s);
+    t.bind(u":dat"_s, QDate(2025, 3, 5)).bind(u":hin"_s, u"05:00"_s).exec();
+
+    guides::CashGuides cash(db, u"I01"_s);
+    const auto byShift = cash.list(QDate(2025, 3, 5), QDate(2025, 3, 5));
+    ASSERT_EQ(byShift.size(), 1u);   // only closed guides
+    EXPECT_EQ(byShift[0].number, 12);
+    EXPECT_EQ(cash.exchanges(12).size(), 1u);
+    EXPECT_EQ(cash.revenue(12).totalValue.toDecimalString(2), u"31.50"_s);
+    EXPECT_EQ(cash.revenue(10).totalQuantity, 0);
+    EXPECT_TRUE(guides::CashGuides(db, QString()).list(QDate(2025, 3, 5), QDate(2025, 3, 5)).empty());
+
+    auto a = db.prepare(u"INSERT INTO PROALTERA (A_USU, A_HJ1, A_HJ2, A_EMP, A_CAR, A_DAT, A_HOR, A_PAS1, A_PAS2) "
+                        u"VALUES (:usu, :hj1, :hj2, :emp, '0000000123', :dat, '06:00:00', 1, 2)"_s);
+    a.bind(u":usu"_s, u"ANA"_s).bind(u":hj1"_s, QDate(2025, 3, 10)).bind(u":hj2"_s, u"09:00:00"_s)
+        .bind(u":emp"_s, u"001"_s).bind(u":dat"_s, QDate(2025, 3, 5)).exec();
+    a.bind(u":usu"_s, u"BIA"_s).bind(u":hj1"_s, QDate(2025, 3, 11)).bind(u":hj2"_s, u"08:00:00"_s)
+        .bind(u":emp"_s, u"002"_s).bind(u":dat"_s, QDate(2025, 3, 5)).exec();
+    a.bind(u":usu"_s, u"BIA"_s).bind(u":hj1"_s, QDate(2025, 3, 11)).bind(u":hj2"_s, u"08:30:00"_s)
+        .bind(u":emp"_s, u"001"_s).bind(u":dat"_s, QDate(2025, 3, 6)).exec();
+    guides::ChangeLog log(db);
+    EXPECT_EQ(log.users().first(), u"<todos>"_s);
+    // A guide date alone lists every user's corrections of that date, of every company.
+    const auto ofDate = log.list(QString(), QDate(), QDate(2025, 3, 5));
+    ASSERT_EQ(ofDate.size(), 2u);
+    EXPECT_EQ(ofDate[1].company, u"002"_s);
+    EXPECT_EQ(log.list(u"BIA"_s, QDate(2025, 3, 11), QDate()).size(), 2u);
+    EXPECT_EQ(log.list(QString(), QDate(), QDate(), guides::ChangeLog::Order::ChangedAt).front().time, u"08:00:00"_s);
+}
+
+} // namespace
+
+ZARCOVIA_DIALECTS(CashGuidesTest);
