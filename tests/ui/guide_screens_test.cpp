@@ -7,11 +7,13 @@
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "ui/jobs/tt_imp_guias.h"
+#include "ui/registers/tcon_guias.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,64 @@ TEST_P(GuideScreens, ImportRefusedWhenTheSiblingKeepsTheGuides)
     QTRY_VERIFY_WITH_TIMEOUT(!screen.isVisible(), 5000);
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].startsWith(u"De acordo com Parâmetros Gerais"_s));
+}
+
+TEST_P(GuideScreens, ConsoleCorrectsAGuideAndLogsIt)
+{
+    database().exec(u"UPDATE PROPARAM SET P_ALT_GUIA = 'S', P_GPS_EMP = 0"_s);
+    database().exec(u"INSERT INTO LINHAS (L_CODM, L_CODD, L_DESC1, L_DESC2, L_TARIFA) VALUES (12, 12, 'CENTRO', '12A', 4.5)"_s);
+    database().exec(u"INSERT INTO APLICACOES (A_COD, A_DESC, A_GRAT) VALUES (1, 'INTEIRA', 'N')"_s);
+    auto t = database().prepare(u"INSERT INTO PROVIAGE (PV_EMP, PV_CAR, PV_DAT, PV_HOR, PV_SEQ, PV_LIN, PV_MOT, PV_COB, "
+                                u"PV_DAT1, PV_HOR1, PV_DAT2, PV_HOR2, PV_CHOR, PV_PASS, PV_SENT, PV_GRAT, PV_LOG) VALUES "
+                                u"('001', '0000000123', :d, '06:00:00', :seq, '00012', '0000000777', '0000000000', :d, "
+                                u":h1, :d, :h2, '00:30:00', 2, 'I', 0, :d)"_s);
+    const QDate day(2025, 3, 5);
+    t.bind(u":d"_s, day).bind(u":seq"_s, 1).bind(u":h1"_s, u"06:00:00"_s).bind(u":h2"_s, u"06:30:00"_s).exec();
+    t.bind(u":d"_s, day).bind(u":seq"_s, 2).bind(u":h1"_s, u"06:40:00"_s).bind(u":h2"_s, u"07:10:00"_s).exec();
+    auto r = database().prepare(u"INSERT INTO PRORECEI (PR_EMP, PR_CAR, PR_DAT, PR_HOR, PR_APL, PR_QTD, PR_VLR, PR_LOG) "
+                                u"VALUES ('001', '0000000123', :d, '06:00:00', 1, 4, 18, :d)"_s);
+    r.bind(u":d"_s, day).exec();
+    m_session.userCode = u"ADMIN"_s;
+
+    Tcon_guias console(database(), m_session, m_companies);
+    console.show();
+    MessageBoxCloser closer;
+    console.findChild<QLineEdit*>(u"dat1"_s)->setText(u"05/03/2025"_s);
+    console.findChild<QLineEdit*>(u"dat2"_s)->setText(u"05/03/2025"_s);
+    console.dat1Exit();
+    auto* consulta = console.findChild<QTableWidget*>(u"consulta"_s);
+    ASSERT_EQ(consulta->rowCount(), 1);
+    EXPECT_EQ(consulta->item(0, 3)->text(), u"2"_s);
+    EXPECT_EQ(console.findChild<QTableWidget*>(u"DBGrid1"_s)->rowCount(), 2);
+
+    console.MenuItem1Click();
+    ASSERT_TRUE(console.editing());
+    EXPECT_TRUE(console.findChild<QWidget*>(u"tela_alt"_s)->isVisible());
+    auto* lanca = console.findChild<QTableWidget*>(u"Lanca"_s);
+    lanca->item(1, 2)->setText(u"55"_s);   // MOT of the second trip
+    EXPECT_EQ(lanca->item(1, 2)->text(), u"0000000055"_s);
+    lanca->item(1, 8)->setText(u"3"_s);    // passengers no longer match the revenue
+    console.BitBtn1Click();
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].startsWith(u"Demonstrativo da Receita diferente do total de passageiros"_s));
+    ASSERT_TRUE(console.editing());
+    lanca->item(1, 8)->setText(u"2"_s);
+    console.BitBtn1Click();
+    EXPECT_FALSE(console.editing());
+    {
+        // Scoped: a statement left open would hold this connection's snapshot.
+        auto log = database().prepare(u"SELECT A_USU, A_PAS1, A_PAS2 FROM PROALTERA"_s);
+        log.exec();
+        ASSERT_TRUE(log.next());
+        EXPECT_EQ(log.text(u"A_USU"_s), u"ADMIN"_s);
+    }
+    EXPECT_EQ(console.findChild<QTableWidget*>(u"DBGrid1"_s)->item(1, 2)->text(), u"0000000055"_s);
+
+    // Division at the second trip: two guides of one trip each.
+    auto* trips = console.findChild<QTableWidget*>(u"DBGrid1"_s);
+    trips->setCurrentCell(1, 0);
+    console.DividirGuia1Click();
+    EXPECT_EQ(consulta->rowCount(), 2);
 }
 
 } // namespace
