@@ -7,11 +7,14 @@
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "ui/jobs/tt_imp_guias.h"
+#include "ui/registers/tcon_caixa.h"
 #include "ui/registers/tcon_guias.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -150,6 +153,43 @@ TEST_P(GuideScreens, ConsoleCorrectsAGuideAndLogsIt)
     trips->setCurrentCell(1, 0);
     console.DividirGuia1Click();
     EXPECT_EQ(consulta->rowCount(), 2);
+}
+
+TEST_P(GuideScreens, CashGuidesAndTheLog)
+{
+    auto g = database().prepare(u"INSERT INTO RECGUIAS (G_EMP, G_SIT, G_DAT, G_TUR, G_NUM, G_LIN, G_CAR) "
+                                u"VALUES ('I01', 'F', :dat, :tur, :num, :lin, '01234')"_s);
+    g.bind(u":dat"_s, QDate(2025, 3, 5)).bind(u":tur"_s, 2).bind(u":num"_s, 7).bind(u":lin"_s, u"001"_s).exec();
+    g.bind(u":dat"_s, QDate(2025, 3, 5)).bind(u":tur"_s, 1).bind(u":num"_s, 9).bind(u":lin"_s, u"002"_s).exec();
+    database().exec(u"INSERT INTO RECSECAO (S_COD, S_DES) VALUES (1, 'INTEIRA')"_s);
+    auto r = database().prepare(u"INSERT INTO RECRECEI (R_EMP, R_NUM, R_SEC, R_QTD, R_VLR) VALUES ('I01', 9, 1, 3, 1234.5)"_s);
+    r.exec();
+    Tcon_caixa cash(database(), m_session, m_companies);
+    cash.show();
+    cash.findChild<QLineEdit*>(u"dat1"_s)->setText(u"05/03/2025"_s);
+    cash.findChild<QLineEdit*>(u"dat2"_s)->setText(u"05/03/2025"_s);
+    cash.dat1Exit();
+    auto* consulta = cash.findChild<QTableWidget*>(u"consulta"_s);
+    ASSERT_EQ(consulta->rowCount(), 2);
+    EXPECT_EQ(consulta->item(0, 1)->text(), u"9"_s);   // shift 1 first
+    EXPECT_EQ(cash.findChild<QLabel*>(u"t_vlr"_s)->text(), u"1,234.50"_s);
+    cash.titleClick(1);   // by guide number
+    EXPECT_EQ(consulta->item(0, 1)->text(), u"7"_s);
+    EXPECT_EQ(cash.findChild<QLabel*>(u"t_pas"_s)->text(), u"0"_s);
+
+    auto a = database().prepare(u"INSERT INTO PROALTERA (A_USU, A_HJ1, A_HJ2, A_EMP, A_CAR, A_DAT, A_HOR, A_PAS1, A_PAS2) "
+                                u"VALUES ('ADMIN', :hj1, :hj2, '001', '0000000123', :dat, '06:00:00', 1, 2)"_s);
+    a.bind(u":hj1"_s, QDate(2025, 3, 10)).bind(u":hj2"_s, u"09:00:00"_s).bind(u":dat"_s, QDate(2025, 3, 5)).exec();
+    a.bind(u":hj1"_s, QDate(2025, 3, 10)).bind(u":hj2"_s, u"09:01:00"_s).bind(u":dat"_s, QDate(2025, 3, 6)).exec();
+    Tcon_log log(database(), m_session);
+    log.show();
+    auto* grid = log.findChild<QTableWidget*>(u"DBGrid1"_s);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(log.findChild<QComboBox*>(u"usuarios"_s)->itemText(0), u"<todos>"_s);
+    log.findChild<QLineEdit*>(u"dat2"_s)->setText(u"06/03/2025"_s);
+    log.refresh();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 2)->text(), u"09:01:00"_s);
 }
 
 } // namespace
