@@ -219,6 +219,17 @@ QList<Command> buildTable()
             },
             always<ImportGuidesOptions>)};
     table << Command{
+        u"generate-guides"_s, {},
+        {required(kCompany),
+         {u"--date"_s, u"DD/MM/AAAA"_s, u"dia das viagens"_s, true},
+         {u"--file"_s, u"ARQUIVO"_s, u"relatório de guias a gravar"_s, true},
+         {u"--layout"_s, u"bgm|news"_s, u"layout do relatório (padrão bgm)"_s}},
+        u"grava o relatório de guias da arrecadação de um dia a partir das viagens e dos cadastros\n"
+        u"(demonstração e testes)"_s,
+        connected<ImportGuidesOptions>(parseImportGuides, [](const ImportGuidesOptions& o, Runtime& rt) {
+            return generateGuides(o, rt.session(), rt.connection(), rt.companies());
+        })};
+    table << Command{
         u"guide-list"_s, {},
         {required(kCompany), kFrom, kTo,
          {u"--car1"_s, u"V"_s, u"veículo inicial"_s},

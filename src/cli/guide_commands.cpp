@@ -4,6 +4,7 @@
 #include "cli/command_table.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "demo_data/guide_report_writer.h"
 #include "guides/messages.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -186,6 +187,33 @@ int importGuides(const ImportGuidesOptions& options, session::Session& session, 
     if (feedback.done())
         out(guides::msg::importDone.toString());
     return result.succeeded ? Ok : Failed;
+}
+
+int generateGuides(const ImportGuidesOptions& options, session::Session& session, db::Database& connection,
+                   const QStringList& companies)
+{
+    if (!select(session, connection, companies, options.company))
+        return Failed;
+    demo::GuideReportOptions o;
+    o.company = session.companyCode;
+    o.integration = session.integrationCompanyCode.trimmed();
+    o.day = options.date;
+    o.tripTable = session.tripTable();
+    o.news = options.layout == guides::GuideLayout::NewsSystem;
+    o.file = options.file;
+    QString why;
+    try {
+        const int written = demo::writeGuideReport(connection, o, &why);
+        if (written < 0) {
+            err(why);
+            return Failed;
+        }
+        out(u"Guias: %1"_s.arg(written));
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    return Ok;
 }
 
 std::optional<GuideListOptions> parseGuideList(const Arguments& args, QString* error)

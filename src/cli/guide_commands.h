@@ -27,6 +27,10 @@ std::optional<ImportGuidesOptions> parseImportGuides(const Arguments& args, QStr
 int importGuides(const ImportGuidesOptions& options, session::Session& session, db::Database& connection,
                  const QStringList& companies);
 
+// generate-guides: the same options, the report written from the day's trips.
+int generateGuides(const ImportGuidesOptions& options, session::Session& session, db::Database& connection,
+                   const QStringList& companies);
+
 // guide-list --company N --from D --to D [--car1 V] [--car2 V] [--line CODE]
 struct GuideListOptions {
     int company = 0;
