@@ -1,5 +1,6 @@
 // The guide report import against real databases: report lines written
 // here, the RECTROCA rows they leave, the marks and the messages.
+#include "demo_data/guide_report_writer.h"
 #include "guide_files.h"
 #include "guides/guide_import.h"
 #include "guides/messages.h"
@@ -225,6 +226,48 @@ TEST_P(GuideImportTest, RefusalsBeforeReading)
     GuideImport(database(), o).run(missing);
     EXPECT_EQ(missing.messages, QStringList{msg::openFailed.toString() + o.file});
     EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_P(GuideImportTest, WrittenReportsOfADayImportBack)
+{
+    auto car = database().prepare(u"INSERT INTO MANCARRO (C_EMP, C_COD, C_PLA, C_BIL) VALUES ('I01', :cod, 'AAA0000', :bil)"_s);
+    car.bind(u":cod"_s, u"10101"_s).bind(u":bil"_s, 123).exec();
+    auto trip = database().prepare(u"INSERT INTO PROVIAGE (PV_EMP, PV_CAR, PV_DAT, PV_HOR, PV_SEQ, PV_LIN, PV_MOT, PV_COB, "
+                                   u"PV_DAT1, PV_HOR1, PV_DAT2, PV_HOR2, PV_PASS, PV_SENT) VALUES ('001', :car, :dat, "
+                                   u":hor, :seq, '00012', '0000000777', '0000000888', :dat, :h1, :dat, :h2, :pass, 'I')"_s);
+    const struct {
+        const char16_t* car;
+        const char16_t* hour;
+        int seq;
+        const char16_t* h1;
+        const char16_t* h2;
+        int pass;
+    } trips[] = {{u"0000000123", u"05:00:00", 1, u"05:00:00", u"05:40:00", 30},
+                 {u"0000000123", u"05:00:00", 2, u"05:50:00", u"06:30:00", 12},
+                 {u"0000000123", u"13:00:00", 1, u"13:00:00", u"24:20:00", 7},
+                 {u"0000000999", u"06:00:00", 1, u"06:00:00", u"06:40:00", 5}};
+    for (const auto& t : trips)
+        trip.bind(u":car"_s, QString::fromUtf16(t.car)).bind(u":dat"_s, kDate).bind(u":hor"_s, QString::fromUtf16(t.hour))
+            .bind(u":seq"_s, t.seq).bind(u":h1"_s, QString::fromUtf16(t.h1)).bind(u":h2"_s, QString::fromUtf16(t.h2))
+            .bind(u":pass"_s, t.pass).exec();
+    for (const bool news : {false, true}) {
+        SCOPED_TRACE(news ? "news" : "bgm");
+        database().exec(u"DELETE FROM RECTROCA"_s);
+        demo::GuideReportOptions o{u"001"_s, u"I01"_s, kDate, u"PROVIAGE"_s, news, m_dir.filePath(u"ESCRITO.TXT"_s)};
+        QString why;
+        ASSERT_EQ(demo::writeGuideReport(database(), o, &why), 3) << why.toStdString();
+        QFile f(o.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        Recorder feedback;
+        const auto result = run(f.readAll(), news ? GuideLayout::NewsSystem : GuideLayout::Bgm, feedback);
+        EXPECT_EQ(marks(result), u"iii"_s);
+        EXPECT_TRUE(result.succeeded);
+        QStringList passengers;
+        for (const QString& row : rows())
+            passengers << row.section(u'|', 7, 7) + u'=' + row.section(u'|', 10, 11);
+        // The vehicle's fleet number, or its ticketing number when the register has none.
+        EXPECT_EQ(passengers, (QStringList{u"10101=42|2"_s, u"999=5|1"_s, u"10101=7|1"_s}));
+    }
 }
 
 TEST(GuideDerivedValues, Table)
