@@ -9,6 +9,7 @@
 #include "ui/jobs/job_boxes.h"
 #include "ui/widgets/company_chooser.h"
 #include "ui/widgets/enter_navigation.h"
+#include "ui/widgets/grid_table.h"
 #include "ui/widgets/masked_field.h"
 #include "ui/widgets/message_titles.h"
 
@@ -37,16 +38,9 @@ namespace {
 
 QTableWidget* grid(QWidget* parent, const QString& name)
 {
-    static const QStringList titles = {u""_s,       u"LINHA"_s,   u"TUR"_s,     u"GUIA"_s,
-                                       u"VEÍCULO"_s, u"MOTORISTA"_s, u"PEGADA"_s, u"LARGADA"_s,
-                                       u"HRS.TRAB"_s, u"VIAGENS"_s, u"PASSAG"_s};
-    auto* t = new QTableWidget(0, int(titles.size()), parent);
-    t->setObjectName(name);
-    t->setHorizontalHeaderLabels(titles);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return t;
+    return ui::gridTable(parent, name,
+                         {u""_s, u"LINHA"_s, u"TUR"_s, u"GUIA"_s, u"VEÍCULO"_s, u"MOTORISTA"_s, u"PEGADA"_s,
+                          u"LARGADA"_s, u"HRS.TRAB"_s, u"VIAGENS"_s, u"PASSAG"_s});
 }
 
 } // namespace
@@ -208,13 +202,10 @@ void TT_imp_guias::runEnded()
     if (!m_job)
         return;
     const QString failure = ui::release(m_job);
-    for (const auto& listed : m_outcome->listed) {
-        const QStringList cells = QStringList{QString(listed.mark)} + listed.cells();
-        const int row = m_lidos->rowCount();
-        m_lidos->insertRow(row);
-        for (int c = 0; c < cells.size(); ++c)
-            m_lidos->setItem(row, c, new QTableWidgetItem(cells[c]));
-    }
+    QList<QStringList> rows;
+    for (const auto& listed : m_outcome->listed)
+        rows << (QStringList{QString(listed.mark)} + listed.cells());
+    ui::fillGrid(m_lidos, rows);
     for (QWidget* w : std::initializer_list<QWidget*>{m_companies, m_dat, m_help, m_lay, m_cancelar})
         w->setEnabled(true);
     datExit();
@@ -234,12 +225,5 @@ void TT_imp_guias::reject()
 
 QStringList TT_imp_guias::lidosRows() const
 {
-    QStringList rows;
-    for (int r = 0; r < m_lidos->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m_lidos->columnCount(); ++c)
-            cells << (m_lidos->item(r, c) ? m_lidos->item(r, c)->text() : QString());
-        rows << cells.join(u'\t');
-    }
-    return rows;
+    return ui::gridRows(m_lidos);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "session/session.h"
 #include "ui/widgets/company_chooser.h"
+#include "ui/widgets/grid_table.h"
 #include "ui/widgets/masked_field.h"
 #include "ui/widgets/message_titles.h"
 
@@ -24,47 +25,12 @@ using ui::kTitle;
 
 namespace {
 
-QTableWidget* table(QWidget* parent, const QString& name, const QStringList& titles)
-{
-    auto* t = new QTableWidget(0, int(titles.size()), parent);
-    t->setObjectName(name);
-    t->setHorizontalHeaderLabels(titles);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return t;
-}
-
-void fill(QTableWidget* t, const QList<QStringList>& rows)
-{
-    const QSignalBlocker quiet(t);
-    t->setRowCount(0);
-    for (const QStringList& cells : rows) {
-        const int r = t->rowCount();
-        t->insertRow(r);
-        for (int c = 0; c < cells.size(); ++c)
-            t->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-}
-
 // The clicked title stands out; the others return to the normal colour.
 void highlight(QTableWidget* t, int column)
 {
     for (int c = 0; c < t->columnCount(); ++c)
         if (QTableWidgetItem* title = t->horizontalHeaderItem(c))
             title->setForeground(c == column ? QBrush(Qt::red) : QBrush());
-}
-
-QLabel* total(QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(70);
-    return l;
 }
 
 } // namespace
@@ -93,13 +59,13 @@ Tcon_caixa::Tcon_caixa(db::Database& database, session::Session& session, const 
     auto* lists = new QHBoxLayout;
     auto* guidesBox = new QGroupBox(u" Guias de Viagem "_s, this);
     auto* gl = new QVBoxLayout(guidesBox);
-    m_consulta = table(guidesBox, u"consulta"_s, {u"TURNO"_s, u"Nº GUIA"_s, u"LINHA"_s, u"VEICULO"_s});
+    m_consulta = ui::gridTable(guidesBox, u"consulta"_s, {u"TURNO"_s, u"Nº GUIA"_s, u"LINHA"_s, u"VEICULO"_s});
     gl->addWidget(m_consulta);
     lists->addWidget(guidesBox, 1);
     auto* right = new QVBoxLayout;
     auto* exchangesBox = new QGroupBox(u" Trocas"_s, this);
     auto* el = new QVBoxLayout(exchangesBox);
-    m_exchanges = table(exchangesBox, u"DBGrid1"_s,
+    m_exchanges = ui::gridTable(exchangesBox, u"DBGrid1"_s,
                         {u"LINHA"_s, u"VEÍCULO"_s, u"INICIO"_s, u"FINAL"_s, u"CARGA"_s, u"PASSAG"_s, u"VIAG"_s,
                          u"MOTORISTA"_s, u"COBRADOR"_s});
     el->addWidget(m_exchanges);
@@ -107,13 +73,13 @@ Tcon_caixa::Tcon_caixa(db::Database& database, session::Session& session, const 
     auto* pages = new QTabWidget(this);
     auto* revenuePage = new QWidget;
     auto* rl = new QVBoxLayout(revenuePage);
-    m_revenue = table(revenuePage, u"DBGrid2"_s, {u"SEÇÃO"_s, u"DESCRIÇÃO"_s, u"QUANT"_s, u"VALOR"_s});
+    m_revenue = ui::gridTable(revenuePage, u"DBGrid2"_s, {u"SEÇÃO"_s, u"DESCRIÇÃO"_s, u"QUANT"_s, u"VALOR"_s});
     rl->addWidget(m_revenue);
     auto* totals = new QHBoxLayout;
     totals->addStretch(1);
     totals->addWidget(new QLabel(u"TOTAL"_s, revenuePage));
-    m_tPas = total(revenuePage, u"t_pas"_s);
-    m_tVlr = total(revenuePage, u"t_vlr"_s);
+    m_tPas = ui::totalLabel(revenuePage, u"t_pas"_s);
+    m_tVlr = ui::totalLabel(revenuePage, u"t_vlr"_s);
     totals->addWidget(m_tPas);
     totals->addWidget(m_tVlr);
     rl->addLayout(totals);
@@ -124,7 +90,7 @@ Tcon_caixa::Tcon_caixa(db::Database& database, session::Session& session, const 
 
     connect(m_companies, &CompanyChooser::chosen, this, [this] {
         m_list.clear();
-        fill(m_consulta, {});
+        ui::fillGrid(m_consulta, {});
         selectGuide(-1);
         m_dat1->clear();
         m_dat2->clear();
@@ -166,7 +132,7 @@ void Tcon_caixa::refresh()
     QList<QStringList> rows;
     for (const auto& g : m_list)
         rows << QStringList{QString::number(g.shift), QString::number(g.number), g.line, g.vehicle};
-    fill(m_consulta, rows);
+    ui::fillGrid(m_consulta, rows);
     if (!m_list.empty())
         m_consulta->setCurrentCell(0, 0);
     selectGuide(m_list.empty() ? -1 : 0);
@@ -190,8 +156,8 @@ void Tcon_caixa::selectGuide(int row)
     for (const auto& s : revenue.sections)
         sections << QStringList{QString::number(s.section), s.description, QString::number(s.quantity),
                                 s.value.format(u"#,##0.00")};
-    fill(m_exchanges, exchanges);
-    fill(m_revenue, sections);
+    ui::fillGrid(m_exchanges, exchanges);
+    ui::fillGrid(m_revenue, sections);
     m_tPas->setText(QString::number(revenue.totalQuantity));
     m_tVlr->setText(revenue.totalValue.format(u",0.00;(,0.00)"));
 }
@@ -199,7 +165,7 @@ void Tcon_caixa::selectGuide(int row)
 void Tcon_caixa::reject()
 {
     m_list.clear();
-    fill(m_consulta, {});
+    ui::fillGrid(m_consulta, {});
     selectGuide(-1);
     QDialog::reject();
 }
@@ -227,7 +193,7 @@ Tcon_log::Tcon_log(db::Database& database, session::Session& session, QWidget* p
     fl->addWidget(m_dat2);
     fl->addStretch(1);
     layout->addWidget(filter);
-    m_grid = table(this, u"DBGrid1"_s,
+    m_grid = ui::gridTable(this, u"DBGrid1"_s,
                    {u"USUÁRIO"_s, u"ALTERADO EM"_s, u"ALTERADO EM"_s, u"VEÍCULO"_s, u"DATA DA GUIA"_s,
                     u"HORA DA GUIA"_s, u"PASSAG ANT"_s, u"PASSAG ATUAL"_s});
     layout->addWidget(m_grid, 1);
@@ -293,5 +259,5 @@ void Tcon_log::list(guides::ChangeLog::Order order)
         QMessageBox::critical(this, kTitle, e.text());
         return;
     }
-    fill(m_grid, rows);
+    ui::fillGrid(m_grid, rows);
 }

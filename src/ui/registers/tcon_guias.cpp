@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "session/session.h"
 #include "ui/widgets/company_chooser.h"
+#include "ui/widgets/grid_table.h"
 #include "ui/widgets/masked_field.h"
 #include "ui/widgets/message_titles.h"
 
@@ -28,41 +29,6 @@ using ui::kTitle;
 using Column = guides::GuidePanel::TripColumn;
 
 namespace {
-
-QTableWidget* table(QWidget* parent, const QString& name, const QStringList& titles, bool editable = false)
-{
-    auto* t = new QTableWidget(0, int(titles.size()), parent);
-    t->setObjectName(name);
-    t->setHorizontalHeaderLabels(titles);
-    if (!editable)
-        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return t;
-}
-
-void fill(QTableWidget* t, const QList<QStringList>& rows)
-{
-    t->setRowCount(0);
-    for (const QStringList& cells : rows) {
-        const int r = t->rowCount();
-        t->insertRow(r);
-        for (int c = 0; c < cells.size(); ++c)
-            t->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-}
-
-QLabel* total(QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(70);
-    return l;
-}
 
 QString dateText(const QDate& d)
 {
@@ -126,12 +92,12 @@ Tcon_guias::Tcon_guias(db::Database& database, session::Session& session, const 
     auto* lists = new QHBoxLayout;
     auto* guidesBox = new QGroupBox(u" Guias de Viagem "_s, m_browse);
     auto* gl = new QVBoxLayout(guidesBox);
-    m_consulta = table(guidesBox, u"consulta"_s, {u"DATA"_s, u"HORA"_s, u"VEÍCULO"_s, u"VIAG"_s});
+    m_consulta = ui::gridTable(guidesBox, u"consulta"_s, {u"DATA"_s, u"HORA"_s, u"VEÍCULO"_s, u"VIAG"_s});
     gl->addWidget(m_consulta);
     lists->addWidget(guidesBox, 1);
     auto* tripsBox = new QGroupBox(u" Viagens Realizadas "_s, m_browse);
     auto* tl = new QVBoxLayout(tripsBox);
-    m_trips = table(tripsBox, u"DBGrid1"_s,
+    m_trips = ui::gridTable(tripsBox, u"DBGrid1"_s,
                     {u"Nº"_s, u"LINHA"_s, u"MOT"_s, u"COB"_s, u"PARTIDA"_s, u"CHEGADA"_s, u"TEMPO"_s, u"S"_s,
                      u"PASSAG"_s, u"GRAT"_s});
     m_trips->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -146,18 +112,18 @@ Tcon_guias::Tcon_guias(db::Database& database, session::Session& session, const 
     auto* pages = new QTabWidget(tripsBox);
     auto* revenuePage = new QWidget;
     auto* rl = new QVBoxLayout(revenuePage);
-    m_revenue = table(revenuePage, u"DBGrid2"_s, {u"CÓDIGO"_s, u"DESCRIÇÃO"_s, u"PASSAG"_s, u"RECEITA"_s});
+    m_revenue = ui::gridTable(revenuePage, u"DBGrid2"_s, {u"CÓDIGO"_s, u"DESCRIÇÃO"_s, u"PASSAG"_s, u"RECEITA"_s});
     rl->addWidget(m_revenue);
     auto* totals = new QHBoxLayout;
     totals->addStretch(1);
     totals->addWidget(new QLabel(u"TOTAL"_s, revenuePage));
-    m_tPas = total(revenuePage, u"t_pas"_s);
-    m_tVlr = total(revenuePage, u"t_vlr"_s);
+    m_tPas = ui::totalLabel(revenuePage, u"t_pas"_s);
+    m_tVlr = ui::totalLabel(revenuePage, u"t_vlr"_s);
     totals->addWidget(m_tPas);
     totals->addWidget(m_tVlr);
     rl->addLayout(totals);
     pages->addTab(revenuePage, u"Receita"_s);
-    m_timeOuts = table(pages, u"DBGrid3"_s,
+    m_timeOuts = ui::gridTable(pages, u"DBGrid3"_s,
                        {u"DATA"_s, u"HORA"_s, u"APL"_s, u"DESCRIÇÃO"_s, u"CARTÃO"_s, u"SWITH"_s});
     pages->addTab(m_timeOuts, u"Time-out"_s);
     tl->addWidget(pages);
@@ -185,7 +151,7 @@ Tcon_guias::Tcon_guias(db::Database& database, session::Session& session, const 
     keyRow->addWidget(m_lanCar);
     keyRow->addStretch(1);
     al->addLayout(keyRow);
-    m_lanca = table(m_telaAlt, u"Lanca"_s,
+    m_lanca = ui::gridTable(m_telaAlt, u"Lanca"_s,
                     {u"Nº"_s, u"LINHA"_s, u"MOT"_s, u"COB"_s, u"PARTIDA"_s, u"CHEGADA"_s, u"TEMPO"_s, u"SENT"_s,
                      u"PASSAG"_s, u"GRAT"_s},
                     true);
@@ -197,17 +163,17 @@ Tcon_guias::Tcon_guias(db::Database& database, session::Session& session, const 
     m_insAbaixo->setObjectName(u"ins_abaixo"_s);
     m_apaVia = new QPushButton(u"Excluir viagem selecionada"_s, m_telaAlt);
     m_apaVia->setObjectName(u"apa_via"_s);
-    m_pas1 = total(m_telaAlt, u"pas1"_s);
+    m_pas1 = ui::totalLabel(m_telaAlt, u"pas1"_s);
     m_pas1->hide();
-    m_pas2 = total(m_telaAlt, u"pas2"_s);
-    m_gra1 = total(m_telaAlt, u"gra1"_s);
+    m_pas2 = ui::totalLabel(m_telaAlt, u"pas2"_s);
+    m_gra1 = ui::totalLabel(m_telaAlt, u"gra1"_s);
     for (QPushButton* b : {m_insAcima, m_insAbaixo, m_apaVia})
         tripButtons->addWidget(b);
     tripButtons->addStretch(1);
     tripButtons->addWidget(m_pas2);
     tripButtons->addWidget(m_gra1);
     al->addLayout(tripButtons);
-    m_lanca2 = table(m_telaAlt, u"Lanca2"_s, {u"COD"_s, u"DESCRIÇÃO"_s, u"PASSAG"_s, u"RECEITA"_s}, true);
+    m_lanca2 = ui::gridTable(m_telaAlt, u"Lanca2"_s, {u"COD"_s, u"DESCRIÇÃO"_s, u"PASSAG"_s, u"RECEITA"_s}, true);
     al->addWidget(m_lanca2, 1);
     auto* revenueButtons = new QHBoxLayout;
     m_speed1 = new QPushButton(u"Inserir nova receita acima "_s, m_telaAlt);
@@ -216,7 +182,7 @@ Tcon_guias::Tcon_guias(db::Database& database, session::Session& session, const 
     m_speed2->setObjectName(u"SpeedButton2"_s);
     m_speed3 = new QPushButton(u"Excluir receita selecionada"_s, m_telaAlt);
     m_speed3->setObjectName(u"SpeedButton3"_s);
-    m_pas3 = total(m_telaAlt, u"pas3"_s);
+    m_pas3 = ui::totalLabel(m_telaAlt, u"pas3"_s);
     for (QPushButton* b : {m_speed1, m_speed2, m_speed3})
         revenueButtons->addWidget(b);
     revenueButtons->addStretch(1);
@@ -342,7 +308,7 @@ void Tcon_guias::dat1Exit()
     for (const auto& g : m_list)
         rows << QStringList{dateText(g.key.date), g.key.hour, g.key.vehicle, QString::number(g.trips)};
     m_filling = true;
-    fill(m_consulta, rows);
+    ui::fillGrid(m_consulta, rows);
     m_filling = false;
     m_details.reset();
     if (!m_list.empty())
@@ -388,9 +354,9 @@ void Tcon_guias::showDetails()
             timeOuts << QStringList{dateText(t.date), t.hour, QString::number(t.application), t.description, t.card,
                                     t.swith};
     }
-    fill(m_trips, trips);
-    fill(m_revenue, revenue);
-    fill(m_timeOuts, timeOuts);
+    ui::fillGrid(m_trips, trips);
+    ui::fillGrid(m_revenue, revenue);
+    ui::fillGrid(m_timeOuts, timeOuts);
     if (!trips.isEmpty())
         m_trips->setCurrentCell(0, 0);
     m_dlog->setText(m_details ? m_details->communication() : QString());
@@ -434,8 +400,8 @@ void Tcon_guias::showPanel()
     for (const auto& r : p.revenue)
         revenue << QStringList{r.code, r.description, r.quantity, r.value};
     const QSignalBlocker a(m_lanca), b(m_lanca2);
-    fill(m_lanca, trips);
-    fill(m_lanca2, revenue);
+    ui::fillGrid(m_lanca, trips);
+    ui::fillGrid(m_lanca2, revenue);
     // Nº, TEMPO and the revenue's description and value are not typed; without
     // the parameter neither are passengers nor revenue.
     for (int r = 0; r < m_lanca->rowCount(); ++r)
