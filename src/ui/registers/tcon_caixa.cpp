@@ -3,6 +3,7 @@
 #include "guides/messages.h"
 #include "platform/db/database.h"
 #include "session/session.h"
+#include "ui/registers/revenue_page.h"
 #include "ui/widgets/company_chooser.h"
 #include "ui/widgets/grid_table.h"
 #include "ui/widgets/masked_field.h"
@@ -71,19 +72,10 @@ Tcon_caixa::Tcon_caixa(db::Database& database, session::Session& session, const 
     el->addWidget(m_exchanges);
     right->addWidget(exchangesBox, 1);
     auto* pages = new QTabWidget(this);
-    auto* revenuePage = new QWidget;
-    auto* rl = new QVBoxLayout(revenuePage);
-    m_revenue = ui::gridTable(revenuePage, u"DBGrid2"_s, {u"SEÇÃO"_s, u"DESCRIÇÃO"_s, u"QUANT"_s, u"VALOR"_s});
-    rl->addWidget(m_revenue);
-    auto* totals = new QHBoxLayout;
-    totals->addStretch(1);
-    totals->addWidget(new QLabel(u"TOTAL"_s, revenuePage));
-    m_tPas = ui::totalLabel(revenuePage, u"t_pas"_s);
-    m_tVlr = ui::totalLabel(revenuePage, u"t_vlr"_s);
-    totals->addWidget(m_tPas);
-    totals->addWidget(m_tVlr);
-    rl->addLayout(totals);
-    pages->addTab(revenuePage, u"Receita"_s);
+    const RevenuePage revenue = addRevenuePage(pages, {u"SEÇÃO"_s, u"DESCRIÇÃO"_s, u"QUANT"_s, u"VALOR"_s});
+    m_revenue = revenue.grid;
+    m_tPas = revenue.passengers;
+    m_tVlr = revenue.value;
     right->addWidget(pages, 1);
     lists->addLayout(right, 2);
     layout->addLayout(lists, 1);

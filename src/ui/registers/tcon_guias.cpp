@@ -3,6 +3,7 @@
 #include "guides/messages.h"
 #include "platform/db/database.h"
 #include "session/session.h"
+#include "ui/registers/revenue_page.h"
 #include "ui/widgets/company_chooser.h"
 #include "ui/widgets/grid_table.h"
 #include "ui/widgets/masked_field.h"
@@ -110,19 +111,10 @@ Tcon_guias::Tcon_guias(db::Database& database, session::Session& session, const 
     m_dlog->setObjectName(u"dlog"_s);
     tl->addWidget(m_dlog);
     auto* pages = new QTabWidget(tripsBox);
-    auto* revenuePage = new QWidget;
-    auto* rl = new QVBoxLayout(revenuePage);
-    m_revenue = ui::gridTable(revenuePage, u"DBGrid2"_s, {u"CÓDIGO"_s, u"DESCRIÇÃO"_s, u"PASSAG"_s, u"RECEITA"_s});
-    rl->addWidget(m_revenue);
-    auto* totals = new QHBoxLayout;
-    totals->addStretch(1);
-    totals->addWidget(new QLabel(u"TOTAL"_s, revenuePage));
-    m_tPas = ui::totalLabel(revenuePage, u"t_pas"_s);
-    m_tVlr = ui::totalLabel(revenuePage, u"t_vlr"_s);
-    totals->addWidget(m_tPas);
-    totals->addWidget(m_tVlr);
-    rl->addLayout(totals);
-    pages->addTab(revenuePage, u"Receita"_s);
+    const RevenuePage revenue = addRevenuePage(pages, {u"CÓDIGO"_s, u"DESCRIÇÃO"_s, u"PASSAG"_s, u"RECEITA"_s});
+    m_revenue = revenue.grid;
+    m_tPas = revenue.passengers;
+    m_tVlr = revenue.value;
     m_timeOuts = ui::gridTable(pages, u"DBGrid3"_s,
                        {u"DATA"_s, u"HORA"_s, u"APL"_s, u"DESCRIÇÃO"_s, u"CARTÃO"_s, u"SWITH"_s});
     pages->addTab(m_timeOuts, u"Time-out"_s);
