@@ -131,6 +131,20 @@ TEST_P(GuideScreens, ConsoleCorrectsAGuideAndLogsIt)
     auto* lanca = console.findChild<QTableWidget*>(u"Lanca"_s);
     lanca->item(1, 2)->setText(u"55"_s);   // MOT of the second trip
     EXPECT_EQ(lanca->item(1, 2)->text(), u"0000000055"_s);
+    // Enter skips TEMPO; a refused cell keeps the focus.
+    lanca->setCurrentCell(0, 5);
+    QTest::keyClick(lanca, Qt::Key_Return);
+    EXPECT_EQ(lanca->currentColumn(), 7);
+    lanca->item(0, 1)->setText(u"99"_s);
+    EXPECT_EQ(lanca->item(0, 1)->text(), QString());
+    lanca->setCurrentCell(0, 1);
+    QTest::keyClick(lanca, Qt::Key_Return);
+    EXPECT_EQ(lanca->currentColumn(), 1);
+    lanca->item(0, 1)->setText(u"12A"_s);
+    lanca->setCurrentCell(0, 9);
+    QTest::keyClick(lanca, Qt::Key_Return);
+    EXPECT_EQ(lanca->currentRow(), 1);
+    EXPECT_EQ(lanca->currentColumn(), 1);
     lanca->item(1, 8)->setText(u"3"_s);    // passengers no longer match the revenue
     console.BitBtn1Click();
     ASSERT_EQ(closer.texts.size(), 1);

@@ -10,6 +10,7 @@
 #include "ui/widgets/message_titles.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
@@ -193,6 +194,8 @@ Tcon_guias::Tcon_guias(db::Database& database, session::Session& session, const 
         b->setAutoDefault(false);
     m_telaAlt->hide();
     layout->addWidget(m_telaAlt, 1);
+    m_lanca->installEventFilter(this);
+    m_lanca2->installEventFilter(this);
 
     connect(m_companies, &CompanyChooser::chosen, this, [this] {
         clearLists();
@@ -244,6 +247,35 @@ void Tcon_guias::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+// Enter walks a trip row LINHA, MOT, COB, PARTIDA, CHEGADA, SENT (TEMPO is
+// not typed), PASSAG, GRAT and on to the next row's LINHA; a revenue row COD,
+// PASSAG and the next row's COD. A cell its rule emptied keeps the focus.
+bool Tcon_guias::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_lanca || watched == m_lanca2) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            auto* grid = static_cast<QTableWidget*>(watched);
+            if (m_refused) {
+                m_refused = false;
+                return true;
+            }
+            static const int tripNext[] = {1, 2, 3, 4, 5, 7, 7, 8, 9, -1};
+            static const int revenueNext[] = {2, 2, -1, -1};
+            int row = std::max(0, grid->currentRow());
+            int column = (grid == m_lanca ? tripNext : revenueNext)[std::max(0, grid->currentColumn())];
+            if (column < 0) {
+                column = grid == m_lanca ? 1 : 0;
+                ++row;
+            }
+            if (row < grid->rowCount())
+                grid->setCurrentCell(row, column);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tcon_guias::FormActivate()
@@ -418,7 +450,7 @@ void Tcon_guias::tripCellEdited(int row, int column)
     if (!m_panel || column == 0 || column == kTempo)
         return;
     const QString text = m_lanca->item(row, column) ? m_lanca->item(row, column)->text() : QString();
-    m_panel->setTripCell(row, tripColumn(column), text);
+    m_refused = !m_panel->setTripCell(row, tripColumn(column), text) && !text.trimmed().isEmpty();
     showPanel();
     m_lanca->setCurrentCell(row, column);
 }
@@ -429,10 +461,14 @@ void Tcon_guias::revenueCellEdited(int row, int column)
         return;
     const QString text = m_lanca2->item(row, column) ? m_lanca2->item(row, column)->text() : QString();
     QString message;
-    if (column == 0 && !m_panel->setRevenueCode(row, text, &message) && !message.isEmpty())
-        QMessageBox::warning(this, kTitle, message);
+    m_refused = false;
+    if (column == 0 && !m_panel->setRevenueCode(row, text, &message)) {
+        m_refused = !text.trimmed().isEmpty();
+        if (!message.isEmpty())
+            QMessageBox::warning(this, kTitle, message);
+    }
     if (column == 2)
-        m_panel->setRevenueQuantity(row, text);
+        m_refused = !m_panel->setRevenueQuantity(row, text) && !text.trimmed().isEmpty();
     showPanel();
     m_lanca2->setCurrentCell(row, column);
 }

@@ -50,6 +50,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void clearLists();
@@ -70,6 +71,7 @@ private:
     std::optional<guides::GuideDetails> m_details;
     std::unique_ptr<guides::GuidePanel> m_panel;
     bool m_filling = false;
+    bool m_refused = false;   // the last cell typed was emptied by its rule: it keeps the focus
 
     CompanyChooser* m_companies = nullptr;
     QLineEdit *m_dat1 = nullptr, *m_dat2 = nullptr, *m_car1 = nullptr, *m_car2 = nullptr;
