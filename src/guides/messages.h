@@ -13,6 +13,8 @@ inline constexpr QStringView keptBySibling =
     u"De acordo com Parâmetros Gerais, a empresa possui o pacote de soluções TORVELO.\n"
     u"Logo, não é permitido importação de Guias de Viagem. Uma vez que a Inclusão de\n"
     u"dados Operacionais e de Receita são realizadas no Sistema de Receita.";
+inline constexpr QStringView fileHint = u"Localizar Arquivo (*.IMP)";
+inline constexpr QStringView fileFilter = u"Arquivo Texto (*.TXT)|*.TXT|Lst (*.LST)|*.LST";
 inline constexpr QStringView noFile = u"Arquivo texto não informado.";
 inline constexpr QStringView openFailed = u"Erro abrindo arquivo ";
 inline constexpr QStringView unexpectedLayout = u"Arquivo texto não possui layout esperado.";

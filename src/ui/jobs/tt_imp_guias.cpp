@@ -67,7 +67,7 @@ TT_imp_guias::TT_imp_guias(db::Database& database, session::Session& session, co
     m_arquivo->setMinimumWidth(m_arquivo->fontMetrics().horizontalAdvance(QString(48, u'x')));
     m_help = new QPushButton(u"..."_s, this);
     m_help->setObjectName(u"help"_s);
-    m_help->setToolTip(u"Localizar Arquivo (*.IMP)"_s);
+    m_help->setToolTip(guides::msg::fileHint.toString());
     m_help->setAutoDefault(false);
     fileRow->addWidget(m_arquivo, 1);
     fileRow->addWidget(m_help);
@@ -164,8 +164,12 @@ void TT_imp_guias::setArquivo(const QString& path)
 
 void TT_imp_guias::helpClick()
 {
-    setArquivo(QFileDialog::getOpenFileName(this, u"Abrir"_s, QString(),
-                                            u"Arquivo Texto (*.TXT *.txt);;Lst (*.LST *.lst)"_s));
+    // The filter as the system writes it, "description|pattern|…", in Qt's form.
+    const QStringList parts = guides::msg::fileFilter.toString().split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i];
+    setArquivo(QFileDialog::getOpenFileName(this, u"Abrir"_s, QString(), filters.join(u";;"_s)));
 }
 
 void TT_imp_guias::ProcessarClick()
