@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/money.h"
+#include "reports/trip_record.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -63,15 +64,7 @@ struct GuideSummary {
     int trips = 0;        // VIAG: the trips on the chosen line only, when one is chosen
 };
 
-struct Trip {
-    int seq = 0;
-    QString line, driver, conductor;
-    QDate date1, date2;
-    QString hour1, hour2, duration, direction;
-    qint64 passengers = 0, free = 0;
-    db::Money fare;       // PV_TAR
-    QDate log;
-};
+using Trip = reports::TripRecord;
 
 struct Revenue {
     int application = 0;

@@ -5,6 +5,7 @@
 #include "platform/report/standard_header.h"
 #include "reports/lookups.h"
 #include "reports/query_filter.h"
+#include "reports/trip_record.h"
 #include "session/session.h"
 
 #include <QDateTime>
@@ -20,12 +21,7 @@ const QString kNobody = u"0000000000"_s;
 constexpr report::TextStyle Bold{8, true};
 constexpr report::TextStyle Heading{10, true};
 
-struct TripRow {
-    QString car, hour, line, driver, conductor, hour1, hour2, duration, direction;
-    QDate date, date1, date2;
-    int seq = 0;
-    qint64 passengers = 0, free = 0;
-};
+using TripRow = TripRecord;
 
 // The trips of the period in the order the layouts read them.
 std::vector<TripRow> readTrips(const ReportContext& cx, const GuideReportCriteria& c, const QString& order)
@@ -34,31 +30,13 @@ std::vector<TripRow> readTrips(const ReportContext& cx, const GuideReportCriteri
     f.equals(u"PV_EMP"_s, cx.session.companyCode)
         .period(u"PV_DAT"_s, c.from, c.to)
         .range(u"PV_CAR"_s, RangeKind::Vehicle, c.car1, c.car2);
-    auto q = cx.db.prepare(u"SELECT PV_CAR, PV_DAT, PV_HOR, PV_SEQ, PV_LIN, PV_MOT, PV_COB, PV_DAT1, PV_HOR1, "
-                           u"PV_DAT2, PV_HOR2, PV_CHOR, PV_PASS, PV_SENT, PV_GRAT FROM "_s
-                           + cx.session.tripTable() + f.where() + u" ORDER BY "_s + order);
+    auto q = cx.db.prepare(u"SELECT "_s + tripRecordColumns() + u" FROM "_s + cx.session.tripTable() + f.where()
+                           + u" ORDER BY "_s + order);
     f.bind(q);
     q.exec();
     std::vector<TripRow> rows;
-    while (q.next()) {
-        TripRow t;
-        t.car = q.text(u"PV_CAR"_s);
-        t.date = q.date(u"PV_DAT"_s);
-        t.hour = q.text(u"PV_HOR"_s);
-        t.seq = int(q.integer(u"PV_SEQ"_s));
-        t.line = q.text(u"PV_LIN"_s);
-        t.driver = q.text(u"PV_MOT"_s);
-        t.conductor = q.text(u"PV_COB"_s);
-        t.date1 = q.date(u"PV_DAT1"_s);
-        t.hour1 = q.text(u"PV_HOR1"_s);
-        t.date2 = q.date(u"PV_DAT2"_s);
-        t.hour2 = q.text(u"PV_HOR2"_s);
-        t.duration = q.text(u"PV_CHOR"_s);
-        t.passengers = q.integer(u"PV_PASS"_s);
-        t.direction = q.text(u"PV_SENT"_s);
-        t.free = q.integer(u"PV_GRAT"_s);
-        rows.push_back(t);
-    }
+    while (q.next())
+        rows.push_back(readTripRecord(q));
     return rows;
 }
 
