@@ -61,6 +61,19 @@ mkdir -p "$DEMO/out"
 "$CLI" --ini "$DEMO/zarcovia.INI" report Trec_rejeitados --set dat1=$FROM --set dat2=$TO \
   --pdf "$DEMO/out/cartoes_rejeitados.pdf"
 
+
+echo
+GUIDE_DAY=08/10/2024
+echo "== guias de viagem da arrecadação de $GUIDE_DAY (relatório BGMRodotec gerado das viagens)"
+"$CLI" --ini "$DEMO/zarcovia.INI" generate-guides --company 1 --date $GUIDE_DAY --file "$DEMO/out/guias.txt"
+"$CLI" --ini "$DEMO/zarcovia.INI" import-guides --company 1 --date $GUIDE_DAY --file "$DEMO/out/guias.txt" | tail -n 3
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_guias --set dat1=$GUIDE_DAY --set dat2=$GUIDE_DAY \
+  --pdf "$DEMO/out/guias_de_viagem.pdf"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_guias --set dat1=$GUIDE_DAY --set dat2=$GUIDE_DAY --set for2=1 \
+  --pdf "$DEMO/out/listagem_guias.pdf"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_comunicacao --set dat1=$GUIDE_DAY \
+  --pdf "$DEMO/out/veiculos_sem_comunicacao.pdf"
+
 echo
 echo "== programação de partidas da semana, diário operacional e cumprimento de partidas"
 printf '\n[Estatistica]\nPROGRAMACAO=%s\n' "$DEMO/programacao" >> "$DEMO/zarcovia.INI"
@@ -79,7 +92,8 @@ echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"
 echo "  usuário:        DEMO (senha gerada acima)"
 echo "  relatórios:     $DEMO/out/frequencia_tripulacao.pdf, $DEMO/out/ocorrencias_time_out.pdf,"
-echo "                  $DEMO/out/cartoes_rejeitados.pdf"
+echo "                  $DEMO/out/cartoes_rejeitados.pdf, $DEMO/out/guias_de_viagem.pdf,"
+echo "                  $DEMO/out/listagem_guias.pdf, $DEMO/out/veiculos_sem_comunicacao.pdf"
 echo
 echo "Para abrir o programa:"
 echo "  $ROOT/$BUILD/src/app/zarcovia --ini $DEMO/zarcovia.INI"

@@ -2,6 +2,7 @@
 
 #include "cli/delete_movement.h"
 #include "cli/generate_garage.h"
+#include "cli/guide_commands.h"
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
 #include "cli/output.h"
@@ -250,6 +251,76 @@ QList<Command> buildTable()
         connected<ReportOptions>(parseReport, [](const ReportOptions& o, Runtime& rt) {
             return runReport(o, rt.session(), rt.connection(), rt.companies());
         })};
+
+    // Trip guides: the cash office's report import and the ticketing guides console.
+    const QList<Option> guideKey = {
+        required(kCompany),
+        {u"--vehicle"_s, u"V"_s, u"veículo da guia (PV_CAR)"_s, true},
+        {u"--date"_s, u"DD/MM/AAAA"_s, u"data de competência da guia"_s, true},
+        {u"--hour"_s, u"HH:MM:SS"_s, u"hora de competência da guia"_s, true}};
+    table << Command{
+        u"import-guides"_s, {},
+        {required(kCompany),
+         {u"--date"_s, u"DD/MM/AAAA"_s, u"competência"_s, true},
+         {u"--file"_s, u"ARQUIVO"_s, u"relatório de guias (texto)"_s, true},
+         {u"--layout"_s, u"bgm|news"_s, u"bgm: Conferencia de Movimento de Guias - BGMRodotec (padrão);\n"
+                                         u"news: Relatório de Guias - News System"_s}},
+        u"importa as guias de viagem da arrecadação de uma competência (RECTROCA)"_s,
+        connected<ImportGuidesOptions>(
+            parseImportGuides,
+            [](const ImportGuidesOptions& o, Runtime& rt) {
+                return importGuides(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<ImportGuidesOptions>)};
+    table << Command{
+        u"generate-guides"_s, {},
+        {required(kCompany),
+         {u"--date"_s, u"DD/MM/AAAA"_s, u"dia das viagens"_s, true},
+         {u"--file"_s, u"ARQUIVO"_s, u"relatório de guias a gravar"_s, true},
+         {u"--layout"_s, u"bgm|news"_s, u"layout do relatório (padrão bgm)"_s}},
+        u"grava o relatório de guias da arrecadação de um dia a partir das viagens e dos cadastros\n"
+        u"(demonstração e testes)"_s,
+        connected<ImportGuidesOptions>(parseImportGuides, [](const ImportGuidesOptions& o, Runtime& rt) {
+            return generateGuides(o, rt.session(), rt.connection(), rt.companies());
+        })};
+    table << Command{
+        u"guide-list"_s, {},
+        {required(kCompany), kFrom, kTo,
+         {u"--car1"_s, u"V"_s, u"veículo inicial"_s},
+         {u"--car2"_s, u"V"_s, u"veículo final"_s},
+         {u"--line"_s, u"CODIGO"_s, u"somente as viagens desta linha (L_CODM)"_s}},
+        u"lista as guias de viagem (bilhetagem) do período: data, hora, veículo e viagens"_s,
+        connected<GuideListOptions>(parseGuideList, [](const GuideListOptions& o, Runtime& rt) {
+            return guideList(o, rt.session(), rt.connection(), rt.companies());
+        })};
+    using GuideAction = GuideCommandOptions::Action;
+    const auto guideCommandRow = [](GuideAction action) {
+        return connected<GuideCommandOptions>(
+            [action](const Arguments& args, QString* error) { return parseGuideCommand(action, args, error); },
+            [](const GuideCommandOptions& o, Runtime& rt) {
+                return guideCommand(o, rt.session(), rt.connection(), rt.companies());
+            },
+            +[](const GuideCommandOptions& o) { return o.action != GuideAction::Show; });
+    };
+    table << Command{u"guide-show"_s, {}, guideKey,
+                     u"mostra as viagens, a comunicação, a receita com o TOTAL e os time-outs de uma guia"_s,
+                     guideCommandRow(GuideAction::Show)};
+    table << Command{u"guide-edit"_s, {},
+                     guideKey
+                         + QList<Option>{{u"--user"_s, u"CODIGO"_s, u"usuário que altera (USUARIOS)"_s, true},
+                                         {u"--panel"_s, u"ARQUIVO"_s,
+                                          u"linhas data=, carro=, viagem=LINHA;MOT;COB;PARTIDA;CHEGADA;SENT;PASSAG;GRAT\n"
+                                          u"e receita=COD;PASSAG; viagem e receita substituem a grade, na ordem"_s,
+                                          true}},
+                     u"altera uma guia como o painel de alteração: regras das células, conferências e\n"
+                     u"gravação numa transação, com o registro em PROALTERA"_s,
+                     guideCommandRow(GuideAction::Edit)};
+    table << Command{u"guide-divide"_s, {},
+                     guideKey + QList<Option>{{u"--at"_s, u"N"_s, u"a 2ª guia começa na viagem N da grade"_s, true}},
+                     u"divide uma guia em duas na viagem N; a receita das partes vem das utilizações"_s,
+                     guideCommandRow(GuideAction::Divide)};
+    table << Command{u"guide-delete"_s, {}, guideKey, u"exclui as viagens e a receita de uma guia"_s,
+                     guideCommandRow(GuideAction::Delete)};
 
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,
                      [](const Arguments&, QString*) -> std::optional<Run> {

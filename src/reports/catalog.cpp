@@ -2,6 +2,8 @@
 
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
+#include "reports/tqr_comunicacao.h"
+#include "reports/tqr_guias.h"
 #include "reports/tqr_ponto.h"
 #include "reports/tqr_financeiro.h"
 #include "reports/tqr_irregularidades.h"
@@ -81,6 +83,10 @@ const std::vector<ReportDefinition>& reportCatalog()
          u"ida/volta/ambos=1 como na tela), "
          u"legenda (1/0), lins ou gr_grupo (linhas somadas)"_s,
          trecPontualidade},
+        {u"Trec_guias"_s, u"Emissão das Guias de Viagens"_s, controlNames(u"dat1 dat2 car1 car2 for1 for2"_s),
+         u"dat1 dat2 car1 car2; formato for1 (Formulário Padrão) | for2 (Listagem Resumida)"_s, trecGuias},
+        {u"Trec_comunicacao"_s, u"Veículos que não Comunicaram com a Garagem"_s, controlNames(u"dat1"_s),
+         u"dat1"_s, trecComunicacao},
     };
     return all;
 }

@@ -164,6 +164,13 @@ protected:
                                       {"C_OPE", u"0000009002"_s}, {"C_CARTAO", u"01.02.00000077-7"_s},
                                       {"C_CAR", QString::fromUtf16(c.car)}, {"C_MOT", u"0000004521"_s},
                                       {"C_COB", u"0000004700"_s}, {"C_LOG", c.day}});
+        // The cash office's shifts of vehicle 123 on the first day: the afternoon
+        // one has no trip; the early one touches the 05:30 trip.
+        insert(u"MANCARRO"_s, {{"C_EMP", u"001"_s}, {"C_COD", u"A123"_s}, {"C_PLA", u"ABC1D23"_s}, {"C_BIL", 123}});
+        const struct { int guide; const char16_t *start, *end; } shifts2[] = {{1, u"04:30", u"05:30"}, {2, u"12:00", u"18:00"}};
+        for (const auto& t : shifts2)
+            insert(u"RECTROCA"_s, {{"T_EMP", u"001"_s}, {"T_NUM", t.guide}, {"T_DAT", Day1}, {"T_CAR", u"A123"_s},
+                                   {"T_HIN", QString::fromUtf16(t.start)}, {"T_HFI", QString::fromUtf16(t.end)}});
     }
 
     // The report as the program prints it, at a fixed printing time.
@@ -206,6 +213,9 @@ TEST_P(GoldenReports, EachReportPrintsItsReference)
         {"trec_linhas_linhas", {u"Trec_linhas"_s, u"--set"_s, u"lin=1"_s}},
         {"trec_linhas_pontos", {u"Trec_linhas"_s, u"--set"_s, u"pon=1"_s}},
         {"trec_linhas_linhas_e_pontos", {u"Trec_linhas"_s, u"--set"_s, u"linpon=1"_s}},
+        {"trec_guias", {u"Trec_guias"_s, u"--set"_s, period1, u"--set"_s, period2}},
+        {"trec_guias_listagem", {u"Trec_guias"_s, u"--set"_s, period1, u"--set"_s, period2, u"--set"_s, u"for2=1"_s}},
+        {"trec_comunicacao", {u"Trec_comunicacao"_s, u"--set"_s, period1}},
     };
     const bool update = qEnvironmentVariable("ZARCOVIA_UPDATE_GOLDEN") == u"1"_s;
     for (const auto& c : cases) {

@@ -16,6 +16,8 @@
 #include "ui/registers/tc_sta_validador.h"
 #include "ui/registers/tc_tipo_onibus.h"
 #include "ui/registers/tc_veiculos.h"
+#include "ui/registers/tcon_caixa.h"
+#include "ui/registers/tcon_guias.h"
 #include "ui/registers/tcon_linha2.h"
 #include "ui/registers/tcon_metas.h"
 #include "ui/widgets/screen_registry.h"
@@ -45,6 +47,13 @@ void registerRegisterScreens(ScreenRegistry& screens)
     screens.addPerUseOnSession<Tc_empresa>(u"Tc_empresa"_s);
     screens.addPerUseOnSession<Tc_parametros>(u"Tc_parametros"_s);
     screens.addPerUseOnSession<Tcon_linha2>(u"Tcon_linha2"_s);
+    screens.add(u"Tcon_guias"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tcon_guias(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tcon_caixa"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tcon_caixa(c.db, c.session, c.companies, parent);
+    });
+    screens.addPerUseOnSession<Tcon_log>(u"Tcon_log"_s);
 }
 
 } // namespace ui

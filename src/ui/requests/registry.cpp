@@ -4,6 +4,8 @@
 #include "ui/requests/trec_checagem.h"
 #include "ui/requests/trec_financeiro.h"
 #include "ui/requests/trec_irregularidades.h"
+#include "ui/requests/trec_comunicacao.h"
+#include "ui/requests/trec_guias.h"
 #include "ui/requests/trec_linhas.h"
 #include "ui/requests/trec_ponto.h"
 #include "ui/requests/trec_rejeitados.h"
@@ -52,6 +54,8 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_nao_gps>(screens, u"Trec_nao_gps"_s);
     addRequest<Trec_diario_operacional>(screens, u"Trec_diario_operacional"_s);
     addRequest<Trec_pontualidade>(screens, u"Trec_pontualidade"_s);
+    addRequest<Trec_guias>(screens, u"Trec_guias"_s);
+    addRequest<Trec_comunicacao>(screens, u"Trec_comunicacao"_s);
 }
 
 } // namespace ui
