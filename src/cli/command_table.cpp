@@ -4,6 +4,7 @@
 #include "cli/generate_garage.h"
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
+#include "cli/investigate.h"
 #include "cli/output.h"
 #include "cli/report_command.h"
 #include "cli/schema_commands.h"
@@ -196,6 +197,20 @@ QList<Command> buildTable()
         connected<ReportOptions>(parseReport, [](const ReportOptions& o, Runtime& rt) {
             return runReport(o, rt.session(), rt.connection(), rt.companies());
         })};
+
+    table << Command{
+        u"investigate"_s, {},
+        {{u"--company"_s, u"N"_s, u"empresa (padrão: [Empresa] Id da configuração)"_s}, kFrom, kTo,
+         {u"--reload"_s, {}, u"só recarrega as contagens já gravadas do período, sem processar"_s}},
+        u"análise investigativa de cartões (Processar) da empresa no período; mostra a grade dos\n"
+        u"critérios, uma linha por critério: número, S/N, descrição, Acima de/Abaixo de, quantidade,\n"
+        u"unidade e cartões encontrados, separados por tabulação"_s,
+        connected<InvestigateOptions>(
+            parseInvestigate,
+            [](const InvestigateOptions& o, Runtime& rt) {
+                return investigate(o, rt.session(), rt.connection(), rt.companies());
+            },
+            +[](const InvestigateOptions& o) { return !o.reloadOnly; })};
 
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,
                      [](const Arguments&, QString*) -> std::optional<Run> {

@@ -2,6 +2,7 @@
 
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
+#include "reports/tqr_investigativo.h"
 #include "reports/tqr_ponto.h"
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,8 @@ const std::vector<ReportDefinition>& reportCatalog()
         {u"Trec_linhas"_s, u"Cadastro de Linhas e Pontos"_s, controlNames(u"lin pon linpon"_s),
          u"lin (Linhas), pon (Pontos) ou linpon (Linhas e Pontos)"_s,
          trecLinhas},
+        {u"Trec_investigativo"_s, u"Investigativo"_s, controlNames(u"dat1 dat2 xg"_s),
+         u"dat1 dat2 (o período processado); xg o critério de 1 a 15"_s, trecInvestigativo},
     };
     return all;
 }
