@@ -69,6 +69,13 @@ protected:
             .exec();
     }
 
+    // Two uses of a card on a day under one application, at 08:mm and 09:mm.
+    void uses(const QString& card, const QDate& day, int application, int minute)
+    {
+        for (const QString& t : {QStringLiteral("08:%1:00"), QStringLiteral("09:%1:00")})
+            use({card, day, t.arg(minute, 2, 10, QLatin1Char('0')), application});
+    }
+
     // A time-out (switch `extra`) or a rejection (code `extra`) of a card.
     void timeOut(const QString& card, const QDate& day, const QString& time, const QString& vehicle,
                  const QString& sw = QStringLiteral("1"))
