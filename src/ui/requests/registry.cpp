@@ -2,6 +2,7 @@
 
 #include "reports/catalog.h"
 #include "ui/requests/trec_checagem.h"
+#include "ui/requests/trec_investigativo.h"
 #include "ui/requests/trec_linhas.h"
 #include "ui/requests/trec_ponto.h"
 #include "ui/requests/trec_rejeitados.h"
@@ -38,6 +39,7 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_rejeitados>(screens, u"Trec_rejeitados"_s);
     addRequest<Trec_checagem>(screens, u"Trec_checagem"_s);
     addRequest<Trec_linhas>(screens, u"Trec_linhas"_s);
+    addRequest<Trec_investigativo>(screens, u"Trec_investigativo"_s);
 }
 
 } // namespace ui
