@@ -1,6 +1,7 @@
 // `investigate` and `report Trec_investigativo` through the program, on
 // every dialect.
 #include "investigation_fixture.h"
+#include "support/ini_file.h"
 
 #include <QFile>
 #include <QProcess>
@@ -21,13 +22,7 @@ protected:
         database().exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
                         u"VALUES (1, 1, 'Viação Central', '001')"_s);
         m_ini = m_dir.filePath(u"zarcovia.INI"_s);
-        QFile f(m_ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const db::ConnectionSettings& s = settings();
-        f.write(u"[DataBase]\nProtocolo=%1\nHost=%2\nPorta=%3\nBanco_de_Dados=%4\nUsuario=%5\nSenha=%6\n"
-                u"[Empresa]\nId=1\n"_s.arg(s.protocol, s.host, s.port ? QString::number(s.port) : QString(),
-                                            s.database, s.user, s.password)
-                    .toUtf8());
+        ASSERT_TRUE(testing_support::writeIni(m_ini, settings()));
     }
 
     struct Outcome {
