@@ -90,7 +90,9 @@ void fill(db::Database& db, const Volume& v)
     const QString k = u"(I % %1)"_s.arg(v.perDay);
     const QString h = u"(((I + 1) * 2654435761 + %1 * 97) % 1000003)"_s.arg(veh);
     const QString secs = u"(18000 + %1 * (60000 / %2) + %3 % 7)"_s.arg(k).arg(v.perDay).arg(veh);
-    const QString card = u"(CASE WHEN %1 % 10 < 7 THEN %2 * 600 + %1 % 600 ELSE 1000000 + %1 % 400000 END)"_s.arg(h, veh);
+    // Seven in ten are the bus's regulars, one in a hundred its lent card.
+    const QString card = u"(CASE WHEN %1 % 100 = 99 THEN 5000000 + %2 WHEN %1 % 10 < 7 THEN %2 * 600 + %1 % 600 "
+                         u"ELSE 1000000 + %1 % 400000 END)"_s.arg(h, veh);
     const QString apl = u"(CASE WHEN %1 % 100 < 24 THEN 100 WHEN %1 % 100 < 54 THEN 400 WHEN %1 % 100 < 68 THEN 499 "
                         u"WHEN %1 % 100 < 77 THEN 800 WHEN %1 % 100 < 82 THEN 600 WHEN %1 % 100 < 84 THEN 613 "
                         u"WHEN %1 % 100 < 88 THEN 700 WHEN %1 % 100 < 92 THEN 710 WHEN %1 % 100 < 97 THEN 900 "
@@ -269,7 +271,13 @@ int main(int argc, char** argv)
     }
 
     try {
-        const bool fresh = !dbs.exists(name);
+        // Rejections are written last: without them the month is not complete.
+        bool fresh = !dbs.exists(name);
+        if (!fresh) {
+            db::Database db(dbs.settings(name), schema::builtInCatalog());
+            db.open();
+            fresh = !db.tableExists(u"PROREJEI"_s) || countOf(db, u"PROREJEI"_s) == 0;
+        }
         QElapsedTimer built;
         built.start();
         if (fresh) {

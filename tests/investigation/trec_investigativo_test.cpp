@@ -13,6 +13,7 @@
 #include "ui/requests/trec_investigativo.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -133,6 +134,30 @@ TEST_P(Screen, LeavingADateReloadsTheCountsOfThePeriod)
     EXPECT_FALSE(m_screen->processar()->isEnabled());
     QTest::qWait(50);
     EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u'|').toStdString();
+}
+
+TEST_P(Screen, ChoosingAnotherCompanyShowsItsCounts)
+{
+    database().exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
+                    u"VALUES (1, 1, 'Viação Central', '001')"_s);
+    database().exec(u"INSERT INTO EMPRESAS_TRANSPORTE (ET_COD, ET_PERM, ET_DESC1, ET_INT) "
+                    u"VALUES (2, 2, 'Expresso Sul', '002')"_s);
+    m_companies << u"  2 Expresso Sul"_s;
+    ASSERT_TRUE(process().ok);
+    open();
+    MessageBoxCloser boxes;
+    enter(u"dat1"_s, u"04/03/2024"_s);
+    enter(u"dat2"_s, u"05/03/2024"_s);
+    EXPECT_EQ(m_screen->count(1), u"1"_s);
+    QComboBox* company = m_screen->todas_empresas();
+    company->setCurrentIndex(1);
+    emit company->activated(1);
+    EXPECT_EQ(m_session.companyCode, u"002"_s);
+    EXPECT_EQ(m_screen->count(1), u"0"_s);
+    company->setCurrentIndex(0);
+    emit company->activated(0);
+    EXPECT_EQ(m_screen->count(1), u"1"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
 }
 
 TEST_P(Screen, ProcessingLocksEveryInputUntilItEnds)
