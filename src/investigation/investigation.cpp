@@ -116,14 +116,17 @@ void Investigation::evaluate(db::Database& database, int seq, Counts& counts) co
         step(0, steps);
         setCount(counts, 1, countOf(database, sql::dayGroupCount(d, {}), p, n));
         step(1, steps);
-        storeFindings(database, sql::dayGroupFindings(d, {}, 1), p, n);
+        // No group, nothing to store: the second pass is spared.
+        if (counts[1] > 0)
+            storeFindings(database, sql::dayGroupFindings(d, {}, 1), p, n);
         int done = 2;
         step(done, steps);
         for (const Category& c : categories()) {
             const int limit = threshold(c.seq);
             setCount(counts, c.seq, countOf(database, sql::dayGroupCount(d, c.applications), p, limit));
             step(++done, steps);
-            storeFindings(database, sql::dayGroupFindings(d, c.applications, c.seq), p, limit);
+            if (counts[c.seq] > 0)
+                storeFindings(database, sql::dayGroupFindings(d, c.applications, c.seq), p, limit);
             step(++done, steps);
         }
         return;
@@ -142,7 +145,8 @@ void Investigation::evaluate(db::Database& database, int seq, Counts& counts) co
         step(0, 2);
         setCount(counts, seq, countOf(database, sql::crewGroupCount(d, crew), p, n));
         step(1, 2);
-        storeFindings(database, sql::crewGroupFindings(d, crew, seq), p, n);
+        if (counts[seq] > 0)
+            storeFindings(database, sql::crewGroupFindings(d, crew, seq), p, n);
         step(2, 2);
         return;
     }
