@@ -89,16 +89,6 @@ QStringList machineDescription()
     return lines;
 }
 
-long peakRssKb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // User plus system CPU time of another process on this machine, from
 // /proc/PID/stat; 0 when it cannot be read.

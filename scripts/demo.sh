@@ -87,6 +87,14 @@ done
 "$CLI" --ini "$DEMO/zarcovia.INI" report Trec_pontualidade --set dat1=08/10/2024 --set grafico=1 --set tipo=1 \
   --pdf "$DEMO/out/grafico_cumprimento_partidas.pdf"
 echo
+echo "== investigativo da semana (limites de uma auditoria)"
+sqlite3 "$DEMO/zarcovia.db" "UPDATE PROPARAM2 SET P_QTD = CASE WHEN P_SEQ = 1 THEN 8 WHEN P_SEQ = 2 THEN 2 \
+  WHEN P_SEQ IN (3, 4) THEN 60 WHEN P_SEQ <= 8 THEN 3 ELSE 4 END WHERE P_EMP = '001'"
+"$CLI" --ini "$DEMO/zarcovia.INI" investigate --company 1 --from $FROM --to $TO
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_investigativo --set dat1=$FROM --set dat2=$TO --set xg=1 \
+  --pdf "$DEMO/out/investigativo_utilizacoes_no_dia.pdf"
+
+echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"

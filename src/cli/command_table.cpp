@@ -5,6 +5,7 @@
 #include "cli/guide_commands.h"
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
+#include "cli/investigate.h"
 #include "cli/output.h"
 #include "cli/planning_commands.h"
 #include "cli/report_command.h"
@@ -321,6 +322,19 @@ QList<Command> buildTable()
                      guideCommandRow(GuideAction::Divide)};
     table << Command{u"guide-delete"_s, {}, guideKey, u"exclui as viagens e a receita de uma guia"_s,
                      guideCommandRow(GuideAction::Delete)};
+    table << Command{
+        u"investigate"_s, {},
+        {{u"--company"_s, u"N"_s, u"empresa (padrão: [Empresa] Id da configuração)"_s}, kFrom, kTo,
+         {u"--reload"_s, {}, u"só recarrega as contagens já gravadas do período, sem processar"_s}},
+        u"análise investigativa de cartões (Processar) da empresa no período; mostra a grade dos\n"
+        u"critérios, uma linha por critério: número, S/N, descrição, Acima de/Abaixo de, quantidade,\n"
+        u"unidade e cartões encontrados, separados por tabulação"_s,
+        connected<InvestigateOptions>(
+            parseInvestigate,
+            [](const InvestigateOptions& o, Runtime& rt) {
+                return investigate(o, rt.session(), rt.connection(), rt.companies());
+            },
+            +[](const InvestigateOptions& o) { return !o.reloadOnly; })};
 
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,
                      [](const Arguments&, QString*) -> std::optional<Run> {

@@ -69,7 +69,7 @@ private:
 
 // Streams of draws, one per purpose, so that a change in one part of a day
 // does not move the draws of another.
-enum Stream : quint64 { FleetStream = 1, RosterStream, PlanStream, MainStream, SecondStream };
+enum Stream : quint64 { FleetStream = 1, RosterStream, PlanStream, MainStream, SecondStream, SharingStream };
 
 // ---------------------------------------------------------------------------
 // Registers the files refer to.
@@ -105,7 +105,9 @@ constexpr int kCommonLines = kLineCount - 1;   // the executive line is only a s
 // at the line's fare (read as 0499; the validator leaves the value to the
 // fare list). 0400 is the transit voucher, debited at the fare; 0592 and 0594
 // are voucher integrations at half and a quarter of the fare, which the
-// issuer reimburses, hence vouchers too. From 0600 on, free passes.
+// issuer reimburses, hence vouchers too. From 0600 on, free passes, coded by
+// category as the investigative analysis groups them: 06xx special and
+// companions, 07xx road workers and staff, 08xx seniors, 09xx students.
 struct DemoApplication {
     int code;
     const char16_t* description;
@@ -119,12 +121,13 @@ const DemoApplication kApplications[] = {
     {499, u"Cartão Comum", false, false},
     {592, u"VT Integração 50%", false, true},
     {594, u"VT Integração 25%", false, true},
-    {600, u"Idoso", true, false},
-    {601, u"Especial (PcD)", true, false},
-    {602, u"Especial c/ Acomp.", true, false},
-    {603, u"Acompanhante", true, false},
-    {610, u"Funcional", true, false},
-    {620, u"Rodoviário", true, false},
+    {600, u"Especial (PcD)", true, false},
+    {610, u"Acompanhante", true, false},
+    {613, u"Especial c/ Acomp.", true, false},
+    {700, u"Rodoviário", true, false},
+    {710, u"Funcional", true, false},
+    {800, u"Idoso", true, false},
+    {900, u"Estudante", true, false},
 };
 
 struct DemoCompany {
@@ -158,6 +161,11 @@ const DemoMessage kRejections[] = {
     {11, u"Uso repetido no tempo de bloqueio"},
     {14, u"Cartão vencido"},
     {21, u"Fora do horário permitido"},
+    {12, u"Crédito esgotado"},
+    {34, u"Saldo esgotado na integração"},
+    {126, u"Crédito insuficiente"},
+    {78, u"Máxima utilização no dia"},
+    {80, u"Tempo bloqueado"},
 };
 
 const char16_t* const kFirstNames[] = {
@@ -178,15 +186,15 @@ const char16_t* const kColours[] = {u"Branco", u"Azul e Branco", u"Verde", u"Ama
 // Cards: issuer and design (the first two fields) by kind, a serial and a
 // check digit.
 
-enum class CardKind { Common, Voucher, Senior, Special, SpecialCompanion, RoadWorker, Staff };
-constexpr int kCardKinds = 7;
+enum class CardKind { Common, Voucher, Senior, Special, SpecialCompanion, RoadWorker, Staff, Student };
+constexpr int kCardKinds = 8;
 
 struct CardPrefix {
     const char* issuer;
     const char* design;
 };
 const CardPrefix kCardPrefixes[kCardKinds] = {
-    {"11", "01"}, {"21", "02"}, {"35", "04"}, {"35", "05"}, {"35", "06"}, {"42", "09"}, {"51", "08"},
+    {"11", "01"}, {"21", "02"}, {"35", "04"}, {"35", "05"}, {"35", "06"}, {"42", "09"}, {"51", "08"}, {"61", "03"},
 };
 
 // The card's four adjacent fields as a file holds them.
@@ -592,6 +600,7 @@ public:
           m_date(date),
           m_second(second),
           m_rng(o.seed, {second ? SecondStream : MainStream, quint64(date.toJulianDay()), quint64(v.index)}),
+          m_sharing(o.seed, {SharingStream, quint64(date.toJulianDay()), quint64(v.index)}),
           m_vehicle(digits(second ? v.secondTicketing : v.ticketing, 10))
     {
     }
@@ -747,6 +756,11 @@ private:
 
     void rejected(int t, const QByteArray& card, const QByteArray& application, const QByteArray& subCode)
     {
+        rejected(t, card, application, subCode, kRejections[m_rng.below(int(std::size(kRejections)))].code);
+    }
+
+    void rejected(int t, const QByteArray& card, const QByteArray& application, const QByteArray& subCode, int code)
+    {
         const auto [date, time] = ticketingClock(t);
         Record r("005", 80);
         r.put(7, dateField(date))
@@ -754,11 +768,12 @@ private:
             .put(18, card)
             .put(51, application)
             .put(55, subCode)
-            .put(58, digits(kRejections[m_rng.below(int(std::size(kRejections)))].code, 5));
+            .put(58, digits(code, 5));
         add(t, r.bytes());
     }
 
     QByteArray passengerCard(CardKind kind);
+    QByteArray lentCard(CardKind kind, const QByteArray& own);
     int board(int t, const OnDuty& d);
     int cashPassage(int t, const OnDuty& d);
     void tripPassages(const OnDuty& d, int from, int to, int quota);
@@ -771,6 +786,7 @@ private:
     QDate m_date;
     bool m_second;
     Rng m_rng;
+    Rng m_sharing;   // its own draws: lent cards leave the rest of the day as it was
     QByteArray m_vehicle;
     QList<Event> m_events;
     QSet<int> m_timeOuts;
@@ -784,11 +800,23 @@ QByteArray FileBuilder::passengerCard(CardKind kind)
         return m_fleet.employees[m_rng.pick(m_v.staff)].card;
     // Most riders are regulars of this bus, who pass more than once a day;
     // the second turnstile has regulars of its own.
-    static const int regulars[kCardKinds] = {120, 260, 60, 25, 8, 20, 0};
+    static const int regulars[kCardKinds] = {120, 260, 60, 25, 8, 20, 0, 90};
     const int pool = regulars[int(kind)];
     const int owner = m_second ? GarageGenerator::maxVehicles + m_v.index : m_v.index;
     const int index = m_rng.chance(0.7) ? owner * pool + m_rng.below(pool) : 10000000 + m_rng.below(2000000);
     return cardFields(m_o.seed, kind, index);
+}
+
+// A few cards of each bus pass from hand to hand: a free pass or a
+// student card ridden by many people, used again and again within minutes.
+QByteArray FileBuilder::lentCard(CardKind kind, const QByteArray& own)
+{
+    if (m_second || (kind != CardKind::Common && kind != CardKind::Student && kind != CardKind::Senior)
+        || !m_sharing.chance(0.1))
+        return own;
+    // One card of each kind per bus, far above the regulars' and the
+    // occasional riders' numbers.
+    return cardFields(m_o.seed, kind, 20000000 + m_v.index);
 }
 
 int FileBuilder::cashPassage(int t, const OnDuty& d)
@@ -821,13 +849,13 @@ int FileBuilder::board(int t, const OnDuty& d)
         // The second turnstile serves mostly those who ride free.
         if (r < 0.40) {
             kind = CardKind::Senior;
-            application = "0600";
+            application = "0800";
         } else if (r < 0.60) {
             kind = CardKind::Special;
-            application = "0601";
+            application = "0600";
         } else if (r < 0.68) {
             kind = CardKind::SpecialCompanion;
-            application = "0602";
+            application = "0613";
         } else if (r < 0.85) {
             kind = CardKind::Voucher;
             application = "0400";
@@ -841,29 +869,40 @@ int FileBuilder::board(int t, const OnDuty& d)
         kind = CardKind::Voucher;
         const double u = m_rng.unit();
         application = u < 0.80 ? "0400" : u < 0.93 ? "0592" : "0594";
-    } else if (r < 0.72) {
+    } else if (r < 0.67) {
         kind = CardKind::Common;
         application = "0100";
+    } else if (r < 0.72) {
+        kind = CardKind::Student;
+        application = "0900";
     } else if (r < 0.81) {
         kind = CardKind::Senior;
-        application = "0600";
+        application = "0800";
     } else if (r < 0.86) {
         kind = CardKind::Special;
-        application = "0601";
+        application = "0600";
     } else if (r < 0.885) {
         kind = CardKind::SpecialCompanion;
-        application = "0602";
+        application = "0613";
     } else if (r < 0.93) {
         kind = CardKind::RoadWorker;
-        application = "0620";
+        application = "0700";
     } else {
         kind = CardKind::Staff;
-        application = "0610";
+        application = "0710";
     }
 
     Transaction x;
-    x.card = passengerCard(kind);
+    const QByteArray own = passengerCard(kind);
+    x.card = lentCard(kind, own);
     x.application = application;
+    if (x.card != own && m_sharing.chance(0.25)) {
+        // A card passed around runs out of credit, of its day's maximum or
+        // into its blocked time before it passes.
+        static const int refusals[] = {12, 34, 126, 78, 80};
+        rejected(nextSlot(t), x.card, x.application, "000", refusals[m_sharing.below(int(std::size(refusals)))]);
+        t += m_sharing.between(3, 8);
+    }
     x.subCode = kind == CardKind::Common ? "001" : "000";
     x.firstCrew = d.conductor;
     x.driver = d.driver;
@@ -908,7 +947,7 @@ int FileBuilder::board(int t, const OnDuty& d)
     ++m_emitted;
     if (kind == CardKind::SpecialCompanion) {
         x.t = nextSlot(x.t + m_rng.between(2, 4));
-        x.application = "0603";
+        x.application = "0610";
         x.status = '0';
         transaction(x);
         ++m_emitted;

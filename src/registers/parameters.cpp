@@ -40,6 +40,24 @@ QString Criterion::unitFor(int gridRow)
     return gridRow == 2 ? u"Minutos"_s : u"Ocorrências"_s;
 }
 
+QList<Criterion> Criterion::loadAll(db::Database& database)
+{
+    QList<Criterion> all;
+    auto c = database.prepare(u"SELECT P_SEQ, P_SIM, P_DES, P_UTI, P_QTD FROM PROPARAM2 WHERE P_EMP = :emp "
+                              u"ORDER BY P_EMP, P_SEQ"_s);
+    c.bind(u":emp"_s, kRow).exec();
+    while (c.next()) {
+        Criterion k;
+        k.seq = int(c.integer(u"P_SEQ"_s));
+        k.used = isYes(c.text(u"P_SIM"_s));
+        k.description = c.text(u"P_DES"_s);
+        k.above = c.text(u"P_UTI"_s).trimmed() == u"+";
+        k.quantity = int(c.integer(u"P_QTD"_s));
+        all.append(k);
+    }
+    return all;
+}
+
 void ServiceLevels::chain(int level)
 {
     if (level >= 0 && level + 1 < Count)
@@ -65,18 +83,7 @@ std::array<bool, GeneralParameters::SwitchCount> GeneralParameters::switchesFrom
 std::optional<GeneralParameters> GeneralParameters::load(db::Database& database)
 {
     GeneralParameters p;
-    auto c = database.prepare(u"SELECT P_SEQ, P_SIM, P_DES, P_UTI, P_QTD FROM PROPARAM2 WHERE P_EMP = :emp "
-                              u"ORDER BY P_EMP, P_SEQ"_s);
-    c.bind(u":emp"_s, kRow).exec();
-    while (c.next()) {
-        Criterion k;
-        k.seq = int(c.integer(u"P_SEQ"_s));
-        k.used = isYes(c.text(u"P_SIM"_s));
-        k.description = c.text(u"P_DES"_s);
-        k.above = c.text(u"P_UTI"_s).trimmed() == u"+";
-        k.quantity = int(c.integer(u"P_QTD"_s));
-        p.criteria.append(k);
-    }
+    p.criteria = Criterion::loadAll(database);
 
     auto q = database.prepare(
         u"SELECT P_EMP, P_TORVELO, P_ALT_GUIA, P_TAB_USO, P_FRA_VT, P_VIA_MIN, P_FUSO, P_FREQ, P_UDP, "

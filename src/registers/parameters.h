@@ -24,6 +24,8 @@ struct Criterion {
 
     // The unit the grid shows: minutes for the spacing criterion.
     static QString unitFor(int gridRow);
+    // The rows of the parameter row's company "001", by P_SEQ. Throws db::Error.
+    static QList<Criterion> loadAll(db::Database& database);
     friend bool operator==(const Criterion&, const Criterion&) = default;
 };
 

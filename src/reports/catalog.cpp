@@ -4,6 +4,7 @@
 #include "reports/register_listings.h"
 #include "reports/tqr_comunicacao.h"
 #include "reports/tqr_guias.h"
+#include "reports/tqr_investigativo.h"
 #include "reports/tqr_ponto.h"
 #include "reports/tqr_financeiro.h"
 #include "reports/tqr_irregularidades.h"
@@ -87,6 +88,8 @@ const std::vector<ReportDefinition>& reportCatalog()
          u"dat1 dat2 car1 car2; formato for1 (Formulário Padrão) | for2 (Listagem Resumida)"_s, trecGuias},
         {u"Trec_comunicacao"_s, u"Veículos que não Comunicaram com a Garagem"_s, controlNames(u"dat1"_s),
          u"dat1"_s, trecComunicacao},
+        {u"Trec_investigativo"_s, u"Investigativo"_s, controlNames(u"dat1 dat2 xg"_s),
+         u"dat1 dat2 (o período processado); xg o critério de 1 a 15"_s, trecInvestigativo},
     };
     return all;
 }

@@ -301,7 +301,8 @@ TEST_F(GeneratedFiles, RecordsCoverWhatTheImportHandles)
         EXPECT_TRUE(std::any_of(family.begin(), family.end(), [&](int n) { return lengths.contains(n); }))
             << "family of " << family.first();
     }
-    for (const QString& a : {u"0100"_s, u"0400"_s, u"0499"_s, u"0592"_s, u"0594"_s, u"0600"_s, u"0610"_s})
+    for (const QString& a : {u"0100"_s, u"0400"_s, u"0499"_s, u"0592"_s, u"0594"_s, u"0600"_s, u"0610"_s, u"0613"_s,
+                           u"0700"_s, u"0710"_s, u"0800"_s, u"0900"_s})
         EXPECT_TRUE(applications.contains(a)) << a.toStdString();
     EXPECT_EQ(statuses, (QSet<QString>{u"0"_s, u"1"_s, u"2"_s}));
     EXPECT_EQ(stateCodes, (QSet<QString>{u"001"_s, u"002"_s, u"003"_s, u"004"_s, u"005"_s}));

@@ -5,6 +5,7 @@
 // The same references hold on every dialect.
 #include "platform/db/money.h"
 #include "platform/db/query.h"
+#include "support/ini_file.h"
 #include "support/initialized_database.h"
 
 #include <QDir>
@@ -40,13 +41,7 @@ protected:
             return;
         fill();
         const QString ini = m_dir.filePath(u"zarcovia.INI"_s);
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const db::ConnectionSettings& s = settings();
-        f.write(u"[DataBase]\nProtocolo=%1\nHost=%2\nPorta=%3\nBanco_de_Dados=%4\nUsuario=%5\nSenha=%6\n"
-                u"[Empresa]\nId=1\n"_s.arg(s.protocol, s.host, s.port ? QString::number(s.port) : QString(),
-                                            s.database, s.user, s.password)
-                    .toUtf8());
+        ASSERT_TRUE(testing_support::writeIni(ini, settings()));
         m_ini = ini;
     }
 

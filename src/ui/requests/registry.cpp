@@ -6,6 +6,7 @@
 #include "ui/requests/trec_irregularidades.h"
 #include "ui/requests/trec_comunicacao.h"
 #include "ui/requests/trec_guias.h"
+#include "ui/requests/trec_investigativo.h"
 #include "ui/requests/trec_linhas.h"
 #include "ui/requests/trec_ponto.h"
 #include "ui/requests/trec_rejeitados.h"
@@ -56,6 +57,7 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_pontualidade>(screens, u"Trec_pontualidade"_s);
     addRequest<Trec_guias>(screens, u"Trec_guias"_s);
     addRequest<Trec_comunicacao>(screens, u"Trec_comunicacao"_s);
+    addRequest<Trec_investigativo>(screens, u"Trec_investigativo"_s);
 }
 
 } // namespace ui

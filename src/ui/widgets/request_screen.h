@@ -75,6 +75,8 @@ public:
     void openLookup(const QString& field);
 
 protected:
+    // What the screen was made with: the shared connection, the session, the line cache.
+    const RequestSetup& setup() const { return m_setup; }
     // The " Filtro " group's grid: one row per field or range, the first
     // field in columns 0–2 (caption, entry, button) and the second in 3–5.
     QGroupBox* filterGroup() const { return m_filter; }
