@@ -11,7 +11,16 @@
 #include "support/modal_dialogs.h"
 #include "ui/jobs/tgerar_alocacao.h"
 #include "ui/jobs/tgerar_programacao.h"
+#include "ui/registers/tcon_metas.h"
+#include "ui/requests/tgra_pontualidade.h"
 #include "ui/requests/trec_diario_operacional.h"
+
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+#include <QListWidget>
+#include <QRadioButton>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,6 +199,49 @@ TEST_P(PlanningScreens, DailyOperationalRequest)
     Trec_diario_operacional locked(context, *reports::findReport(u"Trec_diario_operacional"_s));
     EXPECT_EQ(child<QComboBox>(locked, u"gr_grupo"_s)->currentText(), u"C"_s);
     EXPECT_FALSE(child<QComboBox>(locked, u"gr_grupo"_s)->isEnabled());
+}
+
+TEST_P(PlanningScreens, TargetsConsult)
+{
+    database().exec(u"UPDATE LINHAS SET L_DESC2 = '00012' WHERE L_CODM = 12"_s);
+    database().exec(u"INSERT INTO LINHAS_FAIXAS (LF_CODM, LF_SEQ, LF_FAIXA, LF_Q_DU1) VALUES (12, 5, '05:00', 90)"_s);
+    m_session.scheduleFolder = m_dir.path();
+    Tcon_metas screen(database(), m_session);
+    auto* visualizar = child<QPushButton>(screen, u"visualizar"_s);
+    EXPECT_FALSE(visualizar->isEnabled());
+    screen.lines()->setCurrentCell(0, 0);
+    ASSERT_EQ(screen.lines()->item(0, 0)->text(), u"12"_s);
+    MessageBoxCloser boxes;   // the record has no date: nothing comes of it
+    screen.compute();
+    EXPECT_TRUE(visualizar->isEnabled());
+    EXPECT_EQ(screen.services(0)->rowCount(), 24);
+    screen.lines()->setCurrentCell(1, 0);
+    EXPECT_FALSE(visualizar->isEnabled());
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_P(PlanningScreens, ComplianceChartScreen)
+{
+    database().exec(u"INSERT INTO TRAPROGR (P_EMP, P_DAT, P_NUM, P_V01) VALUES ('001', '2024-03-15', 1, "
+                    u"'I 05:30 06:15 00012')"_s);
+    const session::LineCache cache;
+    reports::Tqr_pontualidade1::Criteria c;
+    c.date = QDate(2024, 3, 15);
+    Tgra_pontualidade screen(reports::ReportContext{database(), m_session, cache}, c);
+    screen.show();
+    EXPECT_EQ(screen.chart().title, u"PARTIDAS PROGRAMADAS X REALIZADAS EM 15/03/2024 (Ida e Volta)"_s);
+    EXPECT_EQ(screen.chartView()->chart()->title(), screen.chart().title);
+    EXPECT_EQ(screen.chart().categories, (QStringList{u"05:00"_s}));
+    child<QComboBox>(screen, u"tipo"_s)->setCurrentIndex(1);
+    child<QRadioButton>(screen, u"volta"_s)->click();
+    EXPECT_EQ(screen.chart().title, u"CUMPRIMENTO DE PARTIDAS EM 15/03/2024 (Volta)"_s);
+    EXPECT_EQ(screen.chart().series.size(), 1);
+    EXPECT_EQ(screen.chart().axisMaximum, 100.0);
+    auto* legenda = child<QPushButton>(screen, u"legenda"_s);
+    EXPECT_EQ(legenda->text(), u"Inibir Legenda"_s);
+    legenda->click();
+    EXPECT_EQ(legenda->text(), u"Exibir Legenda"_s);
+    EXPECT_FALSE(screen.chartView()->chart()->legend()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PlanningScreens, ::testing::Values(db::Dialect::SQLite), testing_support::dialectTestName);
