@@ -297,7 +297,8 @@ int main(int argc, char** argv)
                   << "database: " << dbs.location(name).toStdString() << (fresh ? " (built in " : " (reused")
                   << (fresh ? QString::number(built.elapsed() / 1000.0, 'f', 1).toStdString() + " s)" : ")") << '\n'
                   << "card uses: " << countOf(db, u"PROUTILI"_s) << ", time-outs: " << countOf(db, u"PROTIMEO"_s)
-                  << ", rejections: " << countOf(db, u"PROREJEI"_s) << "\n\n";
+                  << ", rejections: " << countOf(db, u"PROREJEI"_s) << "\n\n"
+                  << std::flush;
 
         // Warm both, then interleave.
         investigation::Counts counts{};
