@@ -3,6 +3,8 @@
 #include "reports/event_listings.h"
 #include "reports/register_listings.h"
 #include "reports/tqr_ponto.h"
+#include "reports/tqr_demonstra_vt.h"
+#include "reports/tqr_listalog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +37,11 @@ const std::vector<ReportDefinition>& reportCatalog()
         {u"Trec_linhas"_s, u"Cadastro de Linhas e Pontos"_s, controlNames(u"lin pon linpon"_s),
          u"lin (Linhas), pon (Pontos) ou linpon (Linhas e Pontos)"_s,
          trecLinhas},
+        {u"Trec_demonstra_vt"_s, u"Demonstrativo de Vale Transporte"_s,
+         controlNames(u"dat1 car1 car2 detalhar per1 per2"_s),
+         u"dat1 car1 car2 detalhar; data per1 (Movimento) ou per2 (Comunicação, padrão)"_s, trecDemonstraVt},
+        {u"Trec_listalog"_s, u"Movimento de Vale Transportes - Log"_s, controlNames(u"dat1 dat2 taxa"_s),
+         u"dat1 dat2 taxa (Taxa de Administração do VT, padrão 3.0)"_s, trecListalog},
     };
     return all;
 }

@@ -6,6 +6,8 @@
 #include "ui/requests/trec_ponto.h"
 #include "ui/requests/trec_rejeitados.h"
 #include "ui/requests/trec_timeout.h"
+#include "ui/requests/trec_demonstra_vt.h"
+#include "ui/requests/trec_listalog.h"
 #include "ui/widgets/screen_registry.h"
 
 #include <stdexcept>
@@ -38,6 +40,8 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_rejeitados>(screens, u"Trec_rejeitados"_s);
     addRequest<Trec_checagem>(screens, u"Trec_checagem"_s);
     addRequest<Trec_linhas>(screens, u"Trec_linhas"_s);
+    addRequest<Trec_demonstra_vt>(screens, u"Trec_demonstra_vt"_s);
+    addRequest<Trec_listalog>(screens, u"Trec_listalog"_s);
 }
 
 } // namespace ui
