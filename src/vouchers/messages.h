@@ -23,8 +23,4 @@ inline constexpr QStringView noTextFile = u"Arquivo texto não informado.";
 inline constexpr QStringView cannotOpen = u"Erro abrindo arquivo ";
 inline constexpr QStringView listaLogDone = u"Importação realizada com sucesso !";
 
-// Credits.
-inline constexpr QStringView confirmInsert = u"Você Confirma a Inclusão ?";
-inline constexpr QStringView confirmDelete = u"Você Confirma a Exclusão ?";
-
 } // namespace vouchers::msg

@@ -7,9 +7,12 @@
 #include "support/initialized_database.h"
 #include "support/message_boxes.h"
 #include "ui/jobs/tgerar_proc5.h"
+#include "ui/jobs/tt_imp_listalog.h"
+#include "ui/registers/tcad_ressarcimento.h"
 #include "vouchers/voucher_builders.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +157,100 @@ TEST_P(VoucherScreen, DifferencesWithSelectionSumsAndTabChangeClearing)
     EXPECT_TRUE(child<QLineEdit>(u"dat100"_s)->text().remove(u'/').trimmed().isEmpty());
     EXPECT_FALSE(run->isEnabled());
     EXPECT_FALSE(child<QPushButton>(u"consulta"_s)->isEnabled());
+}
+
+TEST_P(VoucherScreen, CreditsIncludeAlterDeleteWithPromptsAndOrder)
+{
+    Tcad_ressarcimento screen(database(), m_session);
+    screen.show();
+    auto* dat = screen.findChild<QLineEdit*>(u"dat"_s);
+    auto* vlr = screen.findChild<QLineEdit*>(u"vlr"_s);
+    auto* obs = screen.findChild<QLineEdit*>(u"obs"_s);
+    auto* incluir = screen.findChild<QPushButton*>(u"Incluir"_s);
+    auto* alterar = screen.findChild<QPushButton*>(u"Alterar"_s);
+    auto* excluir = screen.findChild<QPushButton*>(u"Excluir"_s);
+    auto* grid = screen.findChild<QTableWidget*>(u"consulta"_s);
+    EXPECT_FALSE(incluir->isEnabled());
+
+    for (auto [day, value, remark] : {std::tuple{u"15/03/2024", u"1,234.50", u"b"}, {u"16/03/2024", u"10.00", u"a"}}) {
+        dat->setText(QString::fromUtf16(day));
+        screen.datExit();
+        ASSERT_TRUE(incluir->isEnabled());
+        EXPECT_FALSE(alterar->isEnabled());
+        vlr->setText(QString::fromUtf16(value));
+        obs->setText(QString::fromUtf16(remark));
+        MessageBoxCloser yes;
+        incluir->click();
+        EXPECT_EQ(yes.texts, QStringList{u"Você Confirma a Inclusão ?"_s});
+    }
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(rowOf(grid, 0), (QStringList{u"16/03/2024"_s, u"10.00"_s, u"a"_s}));
+    screen.consultaTitleClick(1);
+    EXPECT_EQ(rowOf(grid, 0).value(1), u"10.00"_s);
+    EXPECT_EQ(rowOf(grid, 1).value(1), u"1,234.50"_s);
+
+    // An existing date offers only "&Alterar" and "&Excluir".
+    screen.consultaDblClick(1);
+    EXPECT_EQ(dat->text(), u"15/03/2024"_s);
+    EXPECT_EQ(vlr->text(), u"1,234.50"_s);
+    EXPECT_FALSE(incluir->isEnabled());
+    EXPECT_TRUE(alterar->isEnabled() && excluir->isEnabled());
+    vlr->setText(u"0.01"_s);
+    {
+        MessageBoxCloser none;
+        alterar->click();
+        EXPECT_TRUE(none.texts.isEmpty());
+    }
+    auto q = database().prepare(u"SELECT R_VLR FROM PRORESSARCIMENTO WHERE R_EMP = '001' AND R_DAT = :d"_s);
+    q.bind(u":d"_s, kDay).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(u"R_VLR"_s), *Money::parse(u"0.01"));
+
+    dat->setText(u"15/03/2024"_s);
+    screen.datExit();
+    {
+        MessageBoxCloser no(QMessageBox::Cancel);
+        excluir->click();
+        EXPECT_EQ(no.texts, QStringList{u"Você Confirma a Exclusão ?"_s});
+    }
+    EXPECT_EQ(grid->rowCount(), 2);
+    {
+        MessageBoxCloser yes;
+        excluir->click();
+    }
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
+TEST_P(VoucherScreen, ListaLogListsAndWritesTwiceMarkingRejections)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/LOG.TXT"_s;
+    writeLines(path, {Line("X").at(17, "1234").at(27, "1").at(32, "15/03/2024").at(44, "06:10").at(60, "2")
+                          .at(75, "1234").at(82, "A.BIN").bytes()});
+    TT_imp_listalog screen(database(), m_session, m_companies);
+    screen.show();
+    auto* processar = screen.findChild<QPushButton*>(u"Processar"_s);
+    EXPECT_FALSE(processar->isEnabled());
+    screen.findChild<QLineEdit*>(u"dat"_s)->setText(u"01/03/2024"_s);
+    ASSERT_TRUE(processar->isEnabled());
+    {
+        MessageBoxCloser boxes;
+        processar->click();
+        EXPECT_EQ(boxes.texts, QStringList{u"Arquivo texto não informado."_s});
+    }
+    screen.setArquivo(path);
+    screen.findChild<QCheckBox*>(u"gravar"_s)->setChecked(true);
+    for (int run = 0; run < 2; ++run) {
+        MessageBoxCloser boxes;
+        processar->click();
+        EXPECT_EQ(boxes.texts, QStringList{u"Importação realizada com sucesso !"_s});
+    }
+    auto* lidos = screen.findChild<QTableWidget*>(u"lidos"_s);
+    ASSERT_EQ(lidos->rowCount(), 2);
+    EXPECT_EQ(rowOf(lidos, 0), (QStringList{QString(), u"15/03/2024"_s, u"1"_s, u"06:10"_s, u"1234"_s, u"2"_s,
+                                            u"12.34"_s, u"A.BIN"_s}));
+    EXPECT_EQ(rowOf(lidos, 1).value(0), u"r"_s);
+    EXPECT_EQ(screen.findChild<QLabel*>(u"tvlr"_s)->text(), u"12.34"_s);
 }
 
 ZARCOVIA_DIALECTS(VoucherScreen);

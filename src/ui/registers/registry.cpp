@@ -17,6 +17,7 @@
 #include "ui/registers/tc_tipo_onibus.h"
 #include "ui/registers/tc_veiculos.h"
 #include "ui/registers/tcon_linha2.h"
+#include "ui/registers/tcad_ressarcimento.h"
 #include "ui/widgets/screen_registry.h"
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,7 @@ void registerRegisterScreens(ScreenRegistry& screens)
     screens.addPerUseOnSession<Tc_empresa>(u"Tc_empresa"_s);
     screens.addPerUseOnSession<Tc_parametros>(u"Tc_parametros"_s);
     screens.addPerUseOnSession<Tcon_linha2>(u"Tcon_linha2"_s);
+    screens.addPerUseOnSession<Tcad_ressarcimento>(u"Tcad_ressarcimento"_s);
 }
 
 } // namespace ui
