@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
+#include "vouchers/load_run.h"
 #include "vouchers/messages.h"
 
 #include <vector>
@@ -37,7 +38,7 @@ QString dayLine(const QDate& day, db::Money total)
 CollectionLoad::Result CollectionLoad::run(const QDate& from, const QDate& to, core::Feedback& feedback)
 {
     Result result;
-    try {
+    result.finished = runLoad(feedback, [&] {
         db::Transaction t(m_db);
         std::vector<Guide> guides;
         {
@@ -110,13 +111,8 @@ CollectionLoad::Result CollectionLoad::run(const QDate& from, const QDate& to, c
             feedback.log(result.dayLines.last());
         }
         t.commit();
-    } catch (const db::Error& e) {
-        feedback.errorLine(e.text());
-        feedback.message(e.text());
-        return result;
-    }
-    result.finished = true;
-    feedback.message(msg::success.toString());
+        return true;
+    });
     return result;
 }
 

@@ -47,18 +47,18 @@ std::optional<Credit> Credits::find(const QDate& date)
 
 void Credits::insert(const Credit& credit)
 {
-    db::Transaction t(m_db);
-    auto q = m_db.prepare(u"INSERT INTO PRORESSARCIMENTO (R_EMP, R_DAT, R_VLR, R_OBS) VALUES (:emp, :dat, :vlr, :obs)"_s);
-    q.bind(u":emp"_s, m_company).bind(u":dat"_s, credit.date).bind(u":vlr"_s, credit.value.rounded(2))
-        .bind(u":obs"_s, credit.remarks);
-    q.exec();
-    t.commit();
+    write(u"INSERT INTO PRORESSARCIMENTO (R_EMP, R_DAT, R_VLR, R_OBS) VALUES (:emp, :dat, :vlr, :obs)"_s, credit);
 }
 
 void Credits::update(const Credit& credit)
 {
+    write(u"UPDATE PRORESSARCIMENTO SET R_VLR = :vlr, R_OBS = :obs WHERE R_EMP = :emp AND R_DAT = :dat"_s, credit);
+}
+
+void Credits::write(const QString& sql, const Credit& credit)
+{
     db::Transaction t(m_db);
-    auto q = m_db.prepare(u"UPDATE PRORESSARCIMENTO SET R_VLR = :vlr, R_OBS = :obs WHERE R_EMP = :emp AND R_DAT = :dat"_s);
+    auto q = m_db.prepare(sql);
     q.bind(u":emp"_s, m_company).bind(u":dat"_s, credit.date).bind(u":vlr"_s, credit.value.rounded(2))
         .bind(u":obs"_s, credit.remarks);
     q.exec();

@@ -34,6 +34,8 @@ public:
     void remove(const QDate& date);
 
 private:
+    void write(const QString& sql, const Credit& credit);
+
     db::Database& m_db;
     QString m_company;
 };

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/io/line_reader.h"
 #include "vouchers/file_search.h"
+#include "vouchers/load_run.h"
 #include "vouchers/messages.h"
 
 #include <QFile>
@@ -155,7 +156,7 @@ GarageVoucherReader::Outcome GarageVoucherReader::line(QByteArrayView line)
 GarageVoucherLoad::Result GarageVoucherLoad::run(const QString& folder, core::Feedback& feedback)
 {
     Result result;
-    try {
+    result.finished = runLoad(feedback, [&] {
         const VoucherRules rules = VoucherRules::load(m_db);
         const QStringList files = findFiles(folder, u"TG*.TXT"_s);
         feedback.progress(0, int(files.size()));
@@ -169,7 +170,7 @@ GarageVoucherLoad::Result GarageVoucherLoad::run(const QString& folder, core::Fe
             if (!folderDay) {
                 feedback.message(msg::folderOutOfPattern.toString() + u'\n' + info.absolutePath());
                 t.rollback();
-                return result;
+                return false;
             }
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
@@ -187,7 +188,7 @@ GarageVoucherLoad::Result GarageVoucherLoad::run(const QString& folder, core::Fe
                     case GarageVoucherReader::Outcome::BadDate:
                         feedback.message(msg::fatalDate.toString());
                         t.rollback();
-                        return result;
+                        return false;
                     case GarageVoucherReader::Outcome::BadTime:
                         feedback.errorLine(u"%1 - %2 linha %3"_s.arg(msg::badTime, path).arg(lines.lineNumber()));
                         break;
@@ -228,13 +229,8 @@ GarageVoucherLoad::Result GarageVoucherLoad::run(const QString& folder, core::Fe
             feedback.progress(int(i + 1), int(files.size()));
         }
         t.commit();
-    } catch (const db::Error& e) {
-        feedback.errorLine(e.text());
-        feedback.message(e.text());
-        return result;
-    }
-    result.finished = true;
-    feedback.message(msg::success.toString());
+        return true;
+    });
     return result;
 }
 

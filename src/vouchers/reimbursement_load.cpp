@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/io/line_reader.h"
 #include "vouchers/file_search.h"
+#include "vouchers/load_run.h"
 #include "vouchers/messages.h"
 
 #include <QFile>
@@ -179,7 +180,7 @@ void ReimbursementLoad::store(const ReimbursementRecord& r, QByteArrayView line,
 ReimbursementLoad::Result ReimbursementLoad::run(const QString& folder, core::Feedback& feedback)
 {
     Result result;
-    try {
+    result.finished = runLoad(feedback, [&] {
         const QStringList files = findFiles(folder, u"*.TXT"_s);
         feedback.progress(0, int(files.size()));
         for (qsizetype i = 0; i < files.size(); ++i) {
@@ -224,13 +225,8 @@ ReimbursementLoad::Result ReimbursementLoad::run(const QString& folder, core::Fe
             }
             t.commit();
         }
-    } catch (const db::Error& e) {
-        feedback.errorLine(e.text());
-        feedback.message(e.text());
-        return result;
-    }
-    result.finished = true;
-    feedback.message(msg::success.toString());
+        return true;
+    });
     return result;
 }
 

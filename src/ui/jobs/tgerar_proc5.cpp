@@ -145,45 +145,35 @@ Tgerar_proc5::Tgerar_proc5(db::Database& database, session::Session& session, co
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setRootPath(QString());
 
-    // UDPGarage
-    {
+    // The two file loads: a folder tree, the button, the file in work, the
+    // progress and the error list, each under its own names.
+    const auto filePage = [this](const QString& tab, const QStringList& names, const QString& caption,
+                                 QComboBox*& drive, QTreeView*& tree, QPushButton*& start, QLabel*& status,
+                                 QProgressBar*& bar, QListWidget*& errors) {
         auto* page = new QWidget;
         auto* v = new QVBoxLayout(page);
         auto* folders = new QGroupBox(u" Pastas "_s, page);
         auto* fv = new QVBoxLayout(folders);
-        m_drive = driveList(folders, u"drive"_s);
-        m_diretorio = folderTree(folders, u"diretorio"_s, m_model);
-        fv->addWidget(m_drive);
-        fv->addWidget(m_diretorio);
+        drive = driveList(folders, names[0]);
+        tree = folderTree(folders, names[1], m_model);
+        fv->addWidget(drive);
+        fv->addWidget(tree);
         v->addWidget(folders);
-        m_processar = named(new QPushButton(u"&Importa UDPGarage"_s, page), u"Processar"_s);
-        v->addWidget(m_processar);
-        m_status = named(new QLabel(page), u"status"_s);
-        v->addWidget(m_status);
-        m_status1 = progressBar(page, u"status1"_s);
-        v->addWidget(m_status1);
-        m_erros = named(new QListWidget(page), u"erros"_s);
-        v->addWidget(m_erros);
-        m_tabs->addTab(page, u"UDPGarage"_s);
-    }
-    // Ressarcimento
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        m_drive2 = driveList(page, u"drive2"_s);
-        m_diretorio2 = folderTree(page, u"diretorio2"_s, m_model);
-        v->addWidget(m_drive2);
-        v->addWidget(m_diretorio2);
-        m_importa2 = named(new QPushButton(u"&Importa Ressarcimento"_s, page), u"Importa2"_s);
-        v->addWidget(m_importa2);
-        m_statusA = named(new QLabel(page), u"status_a"_s);
-        v->addWidget(m_statusA);
-        m_status2 = progressBar(page, u"status2"_s);
-        v->addWidget(m_status2);
-        m_erros2 = named(new QListWidget(page), u"erros2"_s);
-        v->addWidget(m_erros2);
-        m_tabs->addTab(page, u"Ressarcimento"_s);
-    }
+        start = named(new QPushButton(caption, page), names[2]);
+        v->addWidget(start);
+        status = named(new QLabel(page), names[3]);
+        v->addWidget(status);
+        bar = progressBar(page, names[4]);
+        v->addWidget(bar);
+        errors = named(new QListWidget(page), names[5]);
+        v->addWidget(errors);
+        m_tabs->addTab(page, tab);
+    };
+    filePage(u"UDPGarage"_s, {u"drive"_s, u"diretorio"_s, u"Processar"_s, u"status"_s, u"status1"_s, u"erros"_s},
+             u"&Importa UDPGarage"_s, m_drive, m_diretorio, m_processar, m_status, m_status1, m_erros);
+    filePage(u"Ressarcimento"_s,
+             {u"drive2"_s, u"diretorio2"_s, u"Importa2"_s, u"status_a"_s, u"status2"_s, u"erros2"_s},
+             u"&Importa Ressarcimento"_s, m_drive2, m_diretorio2, m_importa2, m_statusA, m_status2, m_erros2);
     // Arrecadação
     {
         auto* page = new QWidget;
