@@ -25,9 +25,10 @@ QByteArrayView at(QByteArrayView line, int pos, int len)
 
 // The application as this screen reads it: "0100" with sub-code "001" is
 // "0499", and the fare-class marks 13..16 at 142 turn it into 0591..0594.
-QByteArray applicationOf(QByteArrayView line)
+// A view of the line or of a constant: no copy per record.
+QByteArrayView applicationOf(QByteArrayView line)
 {
-    QByteArray code = at(line, 51, 4).toByteArray();
+    QByteArrayView code = at(line, 51, 4);
     if (code == "0100" && at(line, 55, 3) == "001")
         code = "0499";
     const QByteArrayView mark = at(line, 142, 2);
@@ -79,9 +80,11 @@ void GarageVoucherReader::startFile(const QString& fileName, const QString& comp
     m_vehicle.clear();
     m_lineCode.clear();
     m_lastDate = QDate();
-    m_groupStart.clear();
+    m_lastDateField.clear();
+    m_groupStart = -1;
     m_previous = 0;
     m_groups.clear();
+    m_starts.clear();
 }
 
 bool GarageVoucherReader::header(QByteArrayView line)
@@ -107,29 +110,33 @@ GarageVoucherReader::Outcome GarageVoucherReader::line(QByteArrayView line)
     if (type != "002")
         return Outcome::Skipped;
 
-    const std::optional<QDate> date = garage::decodeDate(at(line, 7, 5));
-    if (!date)
-        return Outcome::BadDate;
-    if (*date != m_lastDate) {
-        m_groupStart.clear();
-        m_lastDate = *date;
+    // Most records repeat the previous one's date field: decoded once.
+    const QByteArrayView dateField = at(line, 7, 5);
+    if (dateField != m_lastDateField || !m_lastDate.isValid()) {
+        const std::optional<QDate> decoded = garage::decodeDate(dateField);
+        if (!decoded)
+            return Outcome::BadDate;
+        m_lastDateField = dateField.toByteArray();
+        if (*decoded != m_lastDate) {
+            m_groupStart = -1;
+            m_lastDate = *decoded;
+        }
     }
+    const QDate* date = &m_lastDate;
 
-    const QByteArray application = applicationOf(line);
+    const QByteArrayView application = applicationOf(line);
     if (application == "0100")
         return Outcome::Skipped;
     const QByteArrayView flag = at(line, line.size() == 129 ? 69 : 85, 1);
     if (flag == "2" || (flag == "1" && at(line, 51, 4) == "0100"))
         return Outcome::Skipped;
-    if (!m_rules.applications.contains(application))
+    if (!m_rules.applications.contains(QByteArray::fromRawData(application.data(), application.size())))
         return Outcome::Skipped;
 
     const std::optional<db::ClockTime> decoded = garage::decodeTime(at(line, 12, 5));
     const db::ClockTime time = decoded.value_or(db::ClockTime());
-    const QString timeText = time.text();
-    if (m_groupStart.isEmpty())
-        m_groupStart = timeText;
-    const int shift = QStringView(m_groupStart).first(5) < u"12:00" ? 1 : 2;
+    if (m_groupStart < 0)
+        m_groupStart = time.totalSeconds();
 
     // The validator may write one use twice a second apart; as numbers, so
     // 10:15:59 and 10:16:00 are 41 apart and both count.
@@ -137,18 +144,21 @@ GarageVoucherReader::Outcome GarageVoucherReader::line(QByteArrayView line)
     const bool adds = std::abs(hhmmss - m_previous) > 1;
     m_previous = hhmmss;
     if (adds) {
-        VoucherGroup* group = nullptr;
-        for (VoucherGroup& g : m_groups) {
-            if (g.date == *date && g.start == m_groupStart) {
-                group = &g;
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < m_groups.size(); ++i) {
+            if (m_groups[i].date == *date && m_starts[i] == m_groupStart) {
+                found = i;
                 break;
             }
         }
-        if (!group) {
-            m_groups.append({*date, m_groupStart, shift, {}});
-            group = &m_groups.last();
+        if (found < 0) {
+            // Shift 1 when the start's HH:MM sorts before "12:00".
+            const QString start = db::ClockTime::fromSeconds(m_groupStart).text();
+            m_groups.append({*date, start, QStringView(start).first(5) < u"12:00" ? 1 : 2, {}});
+            m_starts.append(m_groupStart);
+            found = m_groups.size() - 1;
         }
-        group->sum += m_rules.fares.value(m_lineCode);
+        m_groups[found].sum += m_rules.fares.value(m_lineCode);
     }
     return decoded ? Outcome::Counted : Outcome::BadTime;
 }

@@ -62,9 +62,11 @@ private:
     QString m_nameCompany, m_company, m_vehicle;
     QByteArray m_lineCode;
     QDate m_lastDate;
-    QString m_groupStart;
+    QByteArray m_lastDateField;
+    int m_groupStart = -1;   // seconds; -1 until the date's first voucher use
     int m_previous = 0;   // HHMMSS of the previous voucher use
     QList<VoucherGroup> m_groups;
+    QList<int> m_starts;      // each group's start in seconds
 };
 
 // "UDPGarage": every TG*.TXT under a folder, one transaction for the run.
