@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     o.to = o.from.addDays(days - 1);
     o.vehicles = vehicles;
     o.seed = 1;
+    o.shortVoucherLines = true;
     const demo::GenerationSummary generated = demo::GarageGenerator().generate(o);
     if (!generated.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(generated.error));

@@ -1,5 +1,6 @@
 // The three voucher loads on a real database of each dialect: what they
 // write, what they refuse and what a second run leaves.
+#include "demo_data/garage_generator.h"
 #include "vouchers/collection_load.h"
 #include "vouchers/garage_vouchers.h"
 #include "vouchers/messages.h"
@@ -268,6 +269,49 @@ TEST_P(VoucherLoads, NoDayLineBeforeTheFirstGuideNorForAnEmptyLastDay)
     EXPECT_TRUE(result.dayLines.isEmpty());
 }
 
-ZARCOVIA_DIALECTS(VoucherLoads);
+} // namespace
 
+namespace {
+
+// The generator's short voucher records: only when asked for, 129
+// characters with the flag at 69, and read by the voucher load.
+TEST_P(VoucherLoads, GeneratedShortVoucherLinesLoad)
+{
+    demo::GeneratorOptions o;
+    o.folder = m_dir.filePath(u"gerado"_s);
+    o.from = o.to = QDate(2024, 10, 7);
+    o.vehicles = 2;
+    o.seed = 3;
+    const auto countShort = [](const demo::GenerationSummary& g) {
+        int n = 0;
+        for (const demo::GeneratedFile& f : g.files) {
+            QFile file(f.path);
+            file.open(QIODevice::ReadOnly);
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+                if (l.startsWith("002") && l.size() == 129) {
+                    EXPECT_EQ(l.mid(50, 4), "0400");
+                    EXPECT_TRUE(l[68] == '0' || l[68] == '1' || l[68] == '2');
+                    ++n;
+                }
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(countShort(demo::GarageGenerator().generate(o)), 0);
+    o.shortVoucherLines = true;
+    const demo::GenerationSummary g = demo::GarageGenerator().generate(o);
+    ASSERT_TRUE(g.ok());
+    EXPECT_GT(countShort(g), 0);
+    demo::GarageGenerator().writeRegisters(database(), o);
+    RecordingFeedback feedback;
+    const auto result = vouchers::GarageVoucherLoad(database(), u"001"_s).run(o.folder, feedback);
+    EXPECT_TRUE(result.finished);
+    EXPECT_GT(result.rowsWritten, 0);
+}
+
+} // namespace
+
+namespace {
+ZARCOVIA_DIALECTS(VoucherLoads);
 } // namespace
