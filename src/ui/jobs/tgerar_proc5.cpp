@@ -464,14 +464,24 @@ void Tgerar_proc5::Importa2Click()
     });
 }
 
-void Tgerar_proc5::Importa3Click()
+std::optional<std::pair<QDate, QDate>> Tgerar_proc5::periodOf(const QLineEdit* first, const QLineEdit* last)
 {
-    const auto from = m_session.displayPattern().parseDate(m_dat1->text());
-    const auto to = m_session.displayPattern().parseDate(m_dat2->text());
+    const auto from = m_session.displayPattern().parseDate(first->text());
+    const auto to = m_session.displayPattern().parseDate(last->text());
     if (!from || !to) {
         QMessageBox::warning(this, ui::kTitle, u"Data inválida."_s);
-        return;
+        return std::nullopt;
     }
+    return std::pair{*from, *to};
+}
+
+void Tgerar_proc5::Importa3Click()
+{
+    const auto period = periodOf(m_dat1, m_dat2);
+    if (!period)
+        return;
+    const QDate* from = &period->first;
+    const QDate* to = &period->second;
     const QString company = m_session.companyCode;
     const QString integration = m_session.integrationCompanyCode;
     startLoad(Load::Collection, [=, f = *from, t = *to](db::Database& db, core::Feedback& feedback) {
@@ -481,12 +491,11 @@ void Tgerar_proc5::Importa3Click()
 
 void Tgerar_proc5::totalizaClick()
 {
-    const auto from = m_session.displayPattern().parseDate(m_dat10->text());
-    const auto to = m_session.displayPattern().parseDate(m_dat20->text());
-    if (!from || !to) {
-        QMessageBox::warning(this, ui::kTitle, u"Data inválida."_s);
+    const auto period = periodOf(m_dat10, m_dat20);
+    if (!period)
         return;
-    }
+    const QDate* from = &period->first;
+    const QDate* to = &period->second;
     m_byFolder = m_ref->currentIndex() == 1;
     m_totaliza1->setHorizontalHeaderItem(0, new QTableWidgetItem(m_byFolder ? u"PASTA/MALOTE"_s : u"COMPETÊNCIA"_s));
     m_totaliza1->setRowCount(0);
@@ -608,12 +617,11 @@ void Tgerar_proc5::updateSums()
 
 void Tgerar_proc5::consultaClick()
 {
-    const auto from = m_session.displayPattern().parseDate(m_dat300->text());
-    const auto to = m_session.displayPattern().parseDate(m_dat301->text());
-    if (!from || !to) {
-        QMessageBox::warning(this, ui::kTitle, u"Data inválida."_s);
+    const auto period = periodOf(m_dat300, m_dat301);
+    if (!period)
         return;
-    }
+    const QDate* from = &period->first;
+    const QDate* to = &period->second;
     vouchers::Consultation c;
     try {
         c = vouchers::consult(m_db, m_session.companyCode, *from, *to, m_car1->text());

@@ -2,10 +2,13 @@
 
 #include "platform/db/money.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QComboBox;
 class QFileSystemModel;
@@ -66,6 +69,8 @@ private:
     void tabChanged();
     void showDifferences(const struct DifferencesView& view);
     void updateSums();
+    // Both dates of a period, or a box saying they are not dates.
+    std::optional<std::pair<QDate, QDate>> periodOf(const QLineEdit* first, const QLineEdit* last);
 
     db::Database& m_db;
     session::Session& m_session;
