@@ -95,13 +95,25 @@ sqlite3 "$DEMO/zarcovia.db" "UPDATE PROPARAM2 SET P_QTD = CASE WHEN P_SEQ = 1 TH
   --pdf "$DEMO/out/investigativo_utilizacoes_no_dia.pdf"
 
 echo
+echo "== vale transporte: usos de VT dos arquivos de garagem (UDPGarage)"
+"$CLI" --ini "$DEMO/zarcovia.INI" import-vt-garage --company 1 --folder "$DEMO/garage" 2> "$DEMO/vt.log"
+"$CLI" --ini "$DEMO/zarcovia.INI" vt-totals --company 1 --from $FROM --to $TO --difference garage
+# A credit per communication date, a little short of the net, for the movement report.
+sqlite3 "$DEMO/zarcovia.db" "INSERT OR IGNORE INTO PRORESSARCIMENTO (R_EMP, R_DAT, R_VLR, R_OBS)
+  SELECT '001', PR_LOG, ROUND(SUM(PR_VLR) * 0.95, 2), 'demo' FROM PRORECEI
+  WHERE PR_EMP = '001' AND PR_APL IN (400, 450) GROUP BY PR_LOG"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_demonstra_vt --set dat1=08/10/2024 --set detalhar=1 \
+  --pdf "$DEMO/out/demonstrativo_vt.pdf"
+"$CLI" --ini "$DEMO/zarcovia.INI" report Trec_listalog --set dat1=$FROM --set dat2=$TO --set taxa=3.0 \
+  --pdf "$DEMO/out/movimento_vt_log.pdf"
+
+echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"
 echo "  usuário:        DEMO (senha gerada acima)"
-echo "  relatórios:     $DEMO/out/frequencia_tripulacao.pdf, $DEMO/out/ocorrencias_time_out.pdf,"
-echo "                  $DEMO/out/cartoes_rejeitados.pdf, $DEMO/out/guias_de_viagem.pdf,"
-echo "                  $DEMO/out/listagem_guias.pdf, $DEMO/out/veiculos_sem_comunicacao.pdf"
+echo "  relatórios:"
+for f in "$DEMO"/out/*.pdf; do echo "                  $f"; done
 echo
 echo "Para abrir o programa:"
 echo "  $ROOT/$BUILD/src/app/zarcovia --ini $DEMO/zarcovia.INI"

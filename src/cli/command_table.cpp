@@ -11,6 +11,7 @@
 #include "cli/report_command.h"
 #include "cli/schema_commands.h"
 #include "platform/core/version.h"
+#include "cli/voucher_commands.h"
 #include "platform/db/database.h"
 #include "schema/catalog.h"
 
@@ -335,6 +336,50 @@ QList<Command> buildTable()
                 return investigate(o, rt.session(), rt.connection(), rt.companies());
             },
             +[](const InvestigateOptions& o) { return !o.reloadOnly; })};
+
+    // Voucher reconciliation.
+    {
+        const auto voucher = [](VoucherOptions::Action action) {
+            return [action](const Arguments& args, QString* error) -> std::optional<Run> {
+                const auto o = parseVoucherCommand(action, args, error);
+                if (!o)
+                    return std::nullopt;
+                return Run([o = *o](Runtime& rt) {
+                    if (const int rc = rt.connect(); rc != Ok)
+                        return rc;
+                    if (voucherCommandWrites(o))
+                        if (const int rc = rt.requireWritable(); rc != Ok)
+                            return rc;
+                    return runVoucherCommand(o, rt.session(), rt.connection(), rt.companies());
+                });
+            };
+        };
+        using A = VoucherOptions::Action;
+        const Option folder{u"--folder"_s, u"PASTA"_s, u"pasta lida com as subpastas"_s, true};
+        table << Command{u"import-vt-garage"_s, {}, {required(kCompany), folder},
+                         u"VT: importa os usos de vale transporte dos arquivos TG*.TXT (UDPGarage)"_s,
+                         voucher(A::GarageLoad)};
+        table << Command{u"import-vt-reimbursement"_s, {}, {required(kCompany), folder},
+                         u"VT: importa os arquivos *.TXT de ressarcimento do emissor"_s, voucher(A::ReimbursementLoad)};
+        table << Command{u"import-vt-collection"_s, {}, {required(kCompany), kFrom, kTo},
+                         u"VT: importa a arrecadação das guias fechadas do período"_s, voucher(A::CollectionLoad)};
+        table << Command{u"vt-totals"_s, {},
+                         {required(kCompany), kFrom, kTo,
+                          {u"--by"_s, u"competence|folder"_s, u"Por Competência (padrão) ou Por Pasta/Malote"_s},
+                          {u"--difference"_s, u"reimbursement|garage"_s,
+                           u"Arrecadação x Ressarcimento (padrão) ou Arrecadação x UDPGarage"_s}},
+                         u"VT: totalização por dia do período"_s, voucher(A::Totals)};
+        table << Command{u"vt-differences"_s, {},
+                         {required(kCompany), {u"--date"_s, u"DD/MM/AAAA"_s, u"dia conferido"_s, true}},
+                         u"VT: diferenças do dia entre arrecadação e ressarcimento"_s, voucher(A::Differences)};
+        table << Command{u"vt-query"_s, {},
+                         {required(kCompany), kFrom, kTo, {u"--vehicle"_s, u"V"_s, u"somente esse veículo"_s}},
+                         u"VT: arrecadação e ressarcimento do período"_s, voucher(A::Query)};
+        table << Command{u"import-listalog"_s, {},
+                         {required(kCompany), {u"--file"_s, u"ARQUIVO"_s, u"arquivo ListaLog"_s, true},
+                          {u"--write"_s, {}, u"grava o movimento (Gravar Movimento)"_s}},
+                         u"VT: lista e totaliza o ListaLog; com --write grava"_s, voucher(A::ListaLog)};
+    }
 
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,
                      [](const Arguments&, QString*) -> std::optional<Run> {

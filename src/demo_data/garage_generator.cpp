@@ -728,6 +728,14 @@ private:
         if (x.family != 2 && x.application == "0594")
             r.put(142, "16");
         r.put(f.status, QByteArray(1, x.status)).put(f.firstCrew, x.firstCrew).put(f.driver, x.driver).put(f.conductor, x.conductor);
+        if (m_o.shortVoucherLines && x.application == "0400" && !x.split && x.t % 7 == 0) {
+            // The short record: cut at 129, its flag at 69.
+            QByteArray shortLine = r.bytes().left(129);
+            shortLine[68] = x.status;
+            add(x.t, shortLine, true);
+            m_lastTransaction = x.t;
+            return;
+        }
         add(x.t, r.bytes(), true);
         m_lastTransaction = x.t;
     }

@@ -21,6 +21,10 @@ struct GeneratorOptions {
     int vehicles = 0;
     quint64 seed = 0;
     QString companyCode = QStringLiteral("001");
+    // Some voucher uses (0400, one second in seven) written as the short
+    // 129-character records, whose flag stands at column 69. Off by default,
+    // so the files of the same seed stay as they were.
+    bool shortVoucherLines = false;
 };
 
 struct GeneratedFile {

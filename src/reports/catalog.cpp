@@ -14,6 +14,8 @@
 #include "reports/tqr_diario_operacional.h"
 #include "reports/tqr_pontualidade.h"
 #include "reports/tqr_metas.h"
+#include "reports/tqr_demonstra_vt.h"
+#include "reports/tqr_listalog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +92,11 @@ const std::vector<ReportDefinition>& reportCatalog()
          u"dat1"_s, trecComunicacao},
         {u"Trec_investigativo"_s, u"Investigativo"_s, controlNames(u"dat1 dat2 xg"_s),
          u"dat1 dat2 (o período processado); xg o critério de 1 a 15"_s, trecInvestigativo},
+        {u"Trec_demonstra_vt"_s, u"Demonstrativo de Vale Transporte"_s,
+         controlNames(u"dat1 car1 car2 detalhar per1 per2"_s),
+         u"dat1 car1 car2 detalhar; data per1 (Movimento) ou per2 (Comunicação, padrão)"_s, trecDemonstraVt},
+        {u"Trec_listalog"_s, u"Movimento de Vale Transportes - Log"_s, controlNames(u"dat1 dat2 taxa"_s),
+         u"dat1 dat2 taxa (Taxa de Administração do VT, padrão 3.0)"_s, trecListalog},
     };
     return all;
 }

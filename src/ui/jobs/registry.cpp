@@ -5,6 +5,8 @@
 #include "ui/jobs/tgerar_proc3.h"
 #include "ui/jobs/tgerar_programacao.h"
 #include "ui/jobs/tt_imp_guias.h"
+#include "ui/jobs/tgerar_proc5.h"
+#include "ui/jobs/tt_imp_listalog.h"
 #include "ui/widgets/screen_registry.h"
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,12 @@ void registerJobScreens(ScreenRegistry& screens)
     });
     screens.add(u"TT_imp_guias"_s, ScreenLifetime::PerUse, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
         return new TT_imp_guias(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tgerar_proc5"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_proc5(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"TT_imp_listalog"_s, ScreenLifetime::PerUse, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new TT_imp_listalog(c.db, c.session, c.companies, parent);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "ui/registers/tcon_guias.h"
 #include "ui/registers/tcon_linha2.h"
 #include "ui/registers/tcon_metas.h"
+#include "ui/registers/tcad_ressarcimento.h"
 #include "ui/widgets/screen_registry.h"
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,7 @@ void registerRegisterScreens(ScreenRegistry& screens)
         return new Tcon_caixa(c.db, c.session, c.companies, parent);
     });
     screens.addPerUseOnSession<Tcon_log>(u"Tcon_log"_s);
+    screens.addPerUseOnSession<Tcad_ressarcimento>(u"Tcad_ressarcimento"_s);
 }
 
 } // namespace ui

@@ -14,6 +14,8 @@
 #include "ui/requests/trec_viagens.h"
 #include "ui/requests/trec_diario_operacional.h"
 #include "ui/requests/trec_pontualidade.h"
+#include "ui/requests/trec_demonstra_vt.h"
+#include "ui/requests/trec_listalog.h"
 #include "ui/widgets/screen_registry.h"
 
 #include <stdexcept>
@@ -58,6 +60,8 @@ void registerRequestScreens(ScreenRegistry& screens)
     addRequest<Trec_guias>(screens, u"Trec_guias"_s);
     addRequest<Trec_comunicacao>(screens, u"Trec_comunicacao"_s);
     addRequest<Trec_investigativo>(screens, u"Trec_investigativo"_s);
+    addRequest<Trec_demonstra_vt>(screens, u"Trec_demonstra_vt"_s);
+    addRequest<Trec_listalog>(screens, u"Trec_listalog"_s);
 }
 
 } // namespace ui
