@@ -1,0 +1,287 @@
+#include "platform/db/batch_insert.h"
+
+#include "platform/db/database.h"
+#include "platform/db/prepared_statement.h"
+
+#include <QAtomicInteger>
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace db {
+namespace {
+
+// Rows held before they go to the server: bounds the memory of a batch.
+constexpr qsizetype kMaxPending = 20000;
+// Bytes handed to COPY at a time.
+constexpr qsizetype kCopyChunk = 256 * 1024;
+
+// Row numbers of staged rows never repeat on a connection, so a staging
+// table used twice in one transaction is read from where this batch starts.
+QAtomicInteger<qint64> g_stageRow;
+
+// Every value is a placeholder: the statement stores only what is bound.
+bool valuesArePlaceholders(const QString& sql)
+{
+    static const QRegularExpression valuesRe(QStringLiteral(R"(\bVALUES\s*\((.*)\)\s*;?\s*$)"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression listRe(QStringLiteral(R"(^:[A-Za-z_]\w*(?:,:[A-Za-z_]\w*)*$)"));
+    const auto m = valuesRe.match(sql);
+    if (!m.hasMatch())
+        return false;
+    QString list = m.captured(1);
+    list.remove(QRegularExpression(QStringLiteral(R"(\s+)")));
+    return listRe.match(list).hasMatch();
+}
+
+// A value in COPY's text format, as the server reads it from a bound
+// parameter: NULL as \N, texts with their control characters escaped.
+void appendCopyValue(QByteArray& out, const QVariant& v)
+{
+    if (isNullValue(v)) {
+        out += "\\N";
+        return;
+    }
+    QByteArray text;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        text = v.toDate().toString(Qt::ISODate).toUtf8();
+        break;
+    case QMetaType::QDateTime:
+        text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+        break;
+    case QMetaType::Bool:
+        text = v.toBool() ? "t" : "f";
+        break;
+    case QMetaType::Double:
+        text = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    default:
+        text = v.toString().toUtf8();
+        break;
+    }
+    for (const char c : std::as_const(text)) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c; break;
+        }
+    }
+}
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+Error errorOf(PGconn* conn, const PGresult* result, const QString& sql)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = QString::fromLatin1(state ? state : "");
+    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return Error(text, sql, code, faultOf(Dialect::PostgreSQL, code, text));
+}
+
+// Runs statements without parameters; throws on any failure.
+Result run(PGconn* conn, const QString& sql, ExecStatusType expected = PGRES_COMMAND_OK)
+{
+    Result r(PQexec(conn, sql.toUtf8().constData()));
+    if (!r || PQresultStatus(r.get()) != expected)
+        throw errorOf(conn, r.get(), sql);
+    return r;
+}
+
+QString lower(const QString& s)
+{
+    return s.toLower();
+}
+
+} // namespace
+
+bool BatchInsert::isBulk(const Database& database)
+{
+    return database.dialect() == Dialect::PostgreSQL && database.batchWrites();
+}
+
+BatchInsert::BatchInsert(Database& database, const QString& insertSql, FailureHandler onFailure)
+    : m_db(database), m_query(database.prepare(insertSql)), m_onFailure(std::move(onFailure))
+{
+    const StatementAnalysis& a = m_query.m_st->analysis;
+    m_bulk = isBulk(database) && !a.tables.isEmpty() && !a.uses.isEmpty() &&
+             std::all_of(a.uses.begin(), a.uses.end(), [](const PlaceholderUse& u) { return u.write; }) &&
+             valuesArePlaceholders(insertSql);
+}
+
+BatchInsert::~BatchInsert() = default;
+
+void BatchInsert::add()
+{
+    const qsizetype row = m_added++;
+    if (!m_bulk) {
+        const TryResult r = m_query.tryExec();
+        if (!r)
+            m_onFailure(row, r);
+        return;
+    }
+    m_pending.append({row, m_query.m_st->values, m_query.m_st->bindError});
+    m_query.m_st->values.clear();
+    m_query.m_st->bindError.clear();
+    if (m_pending.size() >= kMaxPending)
+        flush();
+}
+
+void BatchInsert::finish()
+{
+    if (!m_pending.isEmpty())
+        flush();
+}
+
+void BatchInsert::flush()
+{
+    // Staged rows live until the commit: a batch outside a transaction
+    // gets one of its own.
+    Transaction transaction(m_db);
+    if (!flushBulk())
+        flushRowByRow();
+    m_pending.clear();
+    transaction.commit();
+}
+
+void BatchInsert::flushRowByRow()
+{
+    for (const Pending& p : std::as_const(m_pending)) {
+        m_query.m_st->values = p.values;
+        m_query.m_st->bindError = p.bindError;
+        const TryResult r = m_query.tryExec();
+        if (!r)
+            m_onFailure(p.row, r);
+    }
+}
+
+bool BatchInsert::flushBulk()
+{
+    const QString& sql = m_query.sql();
+    const StatementAnalysis& a = m_query.m_st->analysis;
+    const QString table = a.tables.first();
+    QStringList columns;
+    for (const PlaceholderUse& u : a.uses)
+        columns << u.column;
+    const QStringList key = m_db.primaryKey(table);
+    PGconn* conn = m_db.postgresConnection();
+    if (!conn)
+        throw Error(QStringLiteral("A conexão PostgreSQL não está disponível para gravação em lote."), sql);
+
+    const QString stage = QStringLiteral("zarcovia_stage_%1_%2").arg(lower(table)).arg(qHash(sql, 0), 0, 16);
+    const qint64 first = g_stageRow.fetchAndAddRelaxed(m_pending.size()) + 1;
+    const QString cols = columns.join(u", ");
+
+    // A row the layer refused never reaches the server; the rest are staged
+    // with their row number.
+    QByteArray data;
+    data.reserve(m_pending.size() * 160);
+    QList<qsizetype> refused;
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        const Pending& p = m_pending.at(i);
+        if (!p.bindError.isEmpty()) {
+            refused.append(i);
+            continue;
+        }
+        data += QByteArray::number(first + i);
+        for (const PlaceholderUse& u : a.uses) {
+            data += '\t';
+            appendCopyValue(data, p.values.value(u.placeholder));
+        }
+        data += '\n';
+    }
+
+    m_db.ensureOpen();
+    // The staging table is made once per connection; the notice that it is
+    // there already would go to the program's stderr.
+    run(conn, QStringLiteral("SAVEPOINT ZARCOVIA_BULK; SET LOCAL client_min_messages = warning; CREATE TEMP TABLE IF NOT EXISTS %1 ON COMMIT DELETE ROWS AS "
+                             "SELECT 0::bigint AS zs_n, %2 FROM %3 WITH NO DATA")
+                  .arg(stage, cols, table));
+    // Undoes the batch on a row's own fault and reports it row by row.
+    // Any other fault leaves through flush()'s transaction, which dooms the file's.
+    const auto undo = [&](const Error& e) {
+        if (!e.isDataFault())
+            throw e;
+        run(conn, QStringLiteral("ROLLBACK TO SAVEPOINT ZARCOVIA_BULK; RELEASE SAVEPOINT ZARCOVIA_BULK"));
+        return false;
+    };
+
+    const QString copy = QStringLiteral("COPY %1 (zs_n, %2) FROM STDIN").arg(stage, cols);
+    try {
+        run(conn, copy, PGRES_COPY_IN);
+        for (qsizetype at = 0; at < data.size(); at += kCopyChunk) {
+            const int n = int(std::min(kCopyChunk, data.size() - at));
+            if (PQputCopyData(conn, data.constData() + at, n) != 1)
+                throw errorOf(conn, nullptr, copy);
+        }
+        if (PQputCopyEnd(conn, nullptr) != 1)
+            throw errorOf(conn, nullptr, copy);
+        std::optional<Error> failed;
+        while (PGresult* raw = PQgetResult(conn)) {
+            Result r(raw);
+            if (PQresultStatus(raw) != PGRES_COMMAND_OK && !failed)
+                failed = errorOf(conn, raw, copy);
+        }
+        if (failed)
+            throw *failed;
+    } catch (const Error& e) {
+        return undo(e);
+    }
+
+    // The rows not written: those whose key the insert did not return, and
+    // every later row of the batch with the key of an earlier one.
+    const QString range = QStringLiteral("zs_n >= %1").arg(first);
+    QString written;
+    if (key.isEmpty()) {
+        written = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 ORDER BY zs_n")
+                      .arg(table, cols, stage, range);
+    } else {
+        QStringList sameAsIns, sameAsEarlier;
+        for (const QString& k : key) {
+            sameAsIns << QStringLiteral("i.%1 = s.%1").arg(k);
+            sameAsEarlier << QStringLiteral("e.%1 = s.%1").arg(k);
+        }
+        written = QStringLiteral("WITH ins AS (INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 ORDER BY zs_n "
+                                 "ON CONFLICT DO NOTHING RETURNING %5) "
+                                 "SELECT s.zs_n FROM %3 s WHERE s.%4 AND (NOT EXISTS (SELECT 1 FROM ins i WHERE %6) "
+                                 "OR EXISTS (SELECT 1 FROM %3 e WHERE e.%4 AND e.zs_n < s.zs_n AND %7)) ORDER BY s.zs_n")
+                      .arg(table, cols, stage, range, key.join(u", "), sameAsIns.join(u" AND "),
+                           sameAsEarlier.join(u" AND "));
+    }
+    QList<qsizetype> duplicates;
+    try {
+        const Result r = run(conn, written, key.isEmpty() ? PGRES_COMMAND_OK : PGRES_TUPLES_OK);
+        for (int i = 0, n = key.isEmpty() ? 0 : PQntuples(r.get()); i < n; ++i)
+            duplicates.append(qsizetype(QByteArray(PQgetvalue(r.get(), i, 0)).toLongLong() - first));
+        run(conn, QStringLiteral("RELEASE SAVEPOINT ZARCOVIA_BULK"));
+    } catch (const Error& e) {
+        return undo(e);
+    }
+
+    // In row order, as the rows would have failed one by one.
+    qsizetype d = 0;
+    for (qsizetype i = 0, r = 0; i < m_pending.size(); ++i) {
+        if (r < refused.size() && refused.at(r) == i) {
+            ++r;
+            m_onFailure(m_pending.at(i).row, TryResult{false, false, m_pending.at(i).bindError});
+        } else if (d < duplicates.size() && duplicates.at(d) == i) {
+            ++d;
+            m_onFailure(m_pending.at(i).row,
+                        TryResult{false, true, QStringLiteral("duplicate key value violates unique constraint")});
+        }
+    }
+    return true;
+}
+
+} // namespace db
