@@ -5,7 +5,7 @@
 //   import_bench --db sqlite|postgresql|firebird [--vehicles 100] [--days 7]
 //                [--preload-days 30] [--seed 1] [--start DD/MM/YYYY]
 //                [--workdir DIR] [--day-start HH:MM:SS] [--repeat N]
-//                [--sqlite-pragma NAME=VALUE]... [--reuse-preload]
+//                [--sqlite-pragma NAME=VALUE]... [--row-by-row] [--reuse-preload]
 //                [--no-memory] [--no-baseline] [--quick-baseline]
 //                [--no-empty-import] [--keep]
 //
@@ -157,6 +157,7 @@ struct Options {
     bool keep = false;
     int repeat = 1;
     QStringList sqlitePragmas;
+    bool rowByRow = false;        // PostgreSQL: the import writes each row on its own, as before bulk writes
     // --child-import
     bool child = false;
     QString target, folder;
@@ -168,7 +169,7 @@ struct Options {
     note(problem);
     note(u"usage: import_bench --db sqlite|postgresql|firebird [--vehicles N] [--days N] [--preload-days N] "
          u"[--seed S] [--start DD/MM/YYYY] [--workdir DIR] [--day-start HH:MM:SS] [--repeat N] "
-         u"[--sqlite-pragma NAME=VALUE]... [--reuse-preload] [--no-memory] [--no-baseline] [--quick-baseline] "
+         u"[--sqlite-pragma NAME=VALUE]... [--row-by-row] [--reuse-preload] [--no-memory] [--no-baseline] [--quick-baseline] "
          u"[--no-empty-import] [--keep]"_s);
     std::exit(2);
 }
@@ -241,6 +242,8 @@ Options parseOptions(const QStringList& args)
             o.repeat = parseCount(value(), 1);
         } else if (a == u"--sqlite-pragma") {
             o.sqlitePragmas << value();
+        } else if (a == u"--row-by-row") {
+            o.rowByRow = true;
         } else if (a == u"--child-import") {
             o.child = true;
         } else if (a == u"--target") {
@@ -332,6 +335,7 @@ int childImport(const Options& o)
     BenchDatabases dbs(o.dialect, o.workdir);
     db::Database database(dbs.settings(o.target), schema::builtInCatalog());
     database.open();
+    database.setBatchWrites(!o.rowByRow);
     if (o.dialect == db::Dialect::SQLite) {
         for (const QString& pragma : o.sqlitePragmas)
             database.exec(u"PRAGMA "_s + pragma);
@@ -406,6 +410,8 @@ ChildResult runChild(const Options& o, const QString& target, const QString& fol
         args << u"--day-start"_s << o.dayStart->text();
     for (const QString& pragma : o.sqlitePragmas)
         args << u"--sqlite-pragma"_s << pragma;
+    if (o.rowByRow)
+        args << u"--row-by-row"_s;
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;

@@ -239,25 +239,26 @@ bool BatchInsert::flushBulk()
         return undo(e);
     }
 
-    // The rows not written: those whose key the insert did not return, and
-    // every later row of the batch with the key of an earlier one.
+    // The rows not written: every later row of the batch with the key of
+    // an earlier one (numbered past 1 in its key), and those whose key the
+    // insert did not return. Both are hashed, not searched row by row.
     const QString range = QStringLiteral("zs_n >= %1").arg(first);
     QString written;
     if (key.isEmpty()) {
         written = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 ORDER BY zs_n")
                       .arg(table, cols, stage, range);
     } else {
-        QStringList sameAsIns, sameAsEarlier;
-        for (const QString& k : key) {
-            sameAsIns << QStringLiteral("i.%1 = s.%1").arg(k);
-            sameAsEarlier << QStringLiteral("e.%1 = s.%1").arg(k);
-        }
-        written = QStringLiteral("WITH ins AS (INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 ORDER BY zs_n "
+        QStringList sameKey;
+        for (const QString& k : key)
+            sameKey << QStringLiteral("i.%1 = s.%1").arg(k);
+        const QString keys = key.join(u", ");
+        written = QStringLiteral("WITH s AS (SELECT zs_n, %2, row_number() OVER (PARTITION BY %5 ORDER BY zs_n) AS zs_k "
+                                 "FROM %3 WHERE %4), "
+                                 "ins AS (INSERT INTO %1 (%2) SELECT %2 FROM s WHERE zs_k = 1 ORDER BY zs_n "
                                  "ON CONFLICT DO NOTHING RETURNING %5) "
-                                 "SELECT s.zs_n FROM %3 s WHERE s.%4 AND (NOT EXISTS (SELECT 1 FROM ins i WHERE %6) "
-                                 "OR EXISTS (SELECT 1 FROM %3 e WHERE e.%4 AND e.zs_n < s.zs_n AND %7)) ORDER BY s.zs_n")
-                      .arg(table, cols, stage, range, key.join(u", "), sameAsIns.join(u" AND "),
-                           sameAsEarlier.join(u" AND "));
+                                 "SELECT s.zs_n FROM s WHERE zs_k > 1 OR NOT EXISTS (SELECT 1 FROM ins i WHERE %6) "
+                                 "ORDER BY s.zs_n")
+                      .arg(table, cols, stage, range, keys, sameKey.join(u" AND "));
     }
     QList<qsizetype> duplicates;
     try {
