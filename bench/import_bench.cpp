@@ -5,7 +5,7 @@
 //   import_bench --db sqlite|postgresql|firebird [--vehicles 100] [--days 7]
 //                [--preload-days 30] [--seed 1] [--start DD/MM/YYYY]
 //                [--workdir DIR] [--day-start HH:MM:SS] [--repeat N]
-//                [--sqlite-pragma NAME=VALUE]... [--row-by-row] [--reuse-preload]
+//                [--sqlite-pragma NAME=VALUE]... [--row-by-row] [--partition-by-month] [--reuse-preload]
 //                [--no-memory] [--no-baseline] [--quick-baseline]
 //                [--no-empty-import] [--keep]
 //
@@ -157,7 +157,8 @@ struct Options {
     bool keep = false;
     int repeat = 1;
     QStringList sqlitePragmas;
-    bool rowByRow = false;        // PostgreSQL: the import writes each row on its own, as before bulk writes
+    bool rowByRow = false;
+    bool partitionByMonth = false;   // PostgreSQL: init-db --partition-by-month over the benchmark's months        // PostgreSQL: the import writes each row on its own, as before bulk writes
     // --child-import
     bool child = false;
     QString target, folder;
@@ -169,7 +170,7 @@ struct Options {
     note(problem);
     note(u"usage: import_bench --db sqlite|postgresql|firebird [--vehicles N] [--days N] [--preload-days N] "
          u"[--seed S] [--start DD/MM/YYYY] [--workdir DIR] [--day-start HH:MM:SS] [--repeat N] "
-         u"[--sqlite-pragma NAME=VALUE]... [--row-by-row] [--reuse-preload] [--no-memory] [--no-baseline] [--quick-baseline] "
+         u"[--sqlite-pragma NAME=VALUE]... [--row-by-row] [--partition-by-month] [--reuse-preload] [--no-memory] [--no-baseline] [--quick-baseline] "
          u"[--no-empty-import] [--keep]"_s);
     std::exit(2);
 }
@@ -242,6 +243,8 @@ Options parseOptions(const QStringList& args)
             o.repeat = parseCount(value(), 1);
         } else if (a == u"--sqlite-pragma") {
             o.sqlitePragmas << value();
+        } else if (a == u"--partition-by-month") {
+            o.partitionByMonth = true;
         } else if (a == u"--row-by-row") {
             o.rowByRow = true;
         } else if (a == u"--child-import") {
@@ -551,7 +554,8 @@ int runBenchmark(const Options& o)
     weekFiles.from = weekFrom;
 
     // ---------------------------------------------------------- the 30 days
-    const QString preName = dbs.canClone() ? u"pre_v%1_p%2_s%3"_s.arg(o.vehicles).arg(o.preloadDays).arg(o.seed)
+    const QString preName = dbs.canClone() ? u"pre_v%1_p%2_s%3%4"_s.arg(o.vehicles).arg(o.preloadDays).arg(o.seed)
+                                                 .arg(o.partitionByMonth ? u"_pm"_s : QString())
                                            : u"work"_s;
     const QString marker = o.workdir + u"/"_s + preName + u".complete"_s;
     demo::GenerationSummary preload;
@@ -564,7 +568,7 @@ int runBenchmark(const Options& o)
         note(u"preparing %1 (%2)"_s.arg(preName, dbs.location(preName)));
         QFile::remove(marker);
         dbs.create(preName);
-        dbs.prepare(preName, registers);
+        dbs.prepare(preName, registers, o.partitionByMonth ? std::optional(std::pair(preloadFrom, weekTo)) : std::nullopt);
         if (o.preloadDays > 0) {
             note(u"preloading %1 days (%2 to %3), not part of the timed import"_s.arg(o.preloadDays)
                      .arg(dateText(preloadFrom), dateText(preloadTo)));

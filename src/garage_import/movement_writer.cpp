@@ -159,15 +159,24 @@ const QString kInsertRevenue = uR"(INSERT INTO PRORECEI (PR_EMP, PR_CAR, PR_DAT,
 const QString kAddToRevenue = uR"(UPDATE PRORECEI SET PR_QTD = PR_QTD + :qtd, PR_VLR = PR_VLR + :vlr
  WHERE PR_EMP = :emp AND PR_CAR = :car AND PR_DAT = :dat AND PR_HOR = :hor AND PR_APL = :apl)"_s;
 
+// On a server with bulk writes a file's trips, and its revenue, go as one
+// batch that adds to the rows already there; elsewhere row by row.
 void writeTrips(db::Database& database, const QList<PlannedTrip>& trips, const FileFacts& facts,
                 core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(kInsertTrip);
-    db::Query update = database.prepare(kAddToTrip);
+    db::BatchInsert batch(database, kInsertTrip, [&](qsizetype, const db::TryResult&) {
+        reportTripFailure(feedback, msg::tripWrite, kInsertTrip);
+    }, {u"PV_PASS"_s, u"PV_KMRO"_s, u"PV_GRAT"_s});
+    db::Query& insert = batch.row();
+    std::optional<db::Query> update;
+    if (!batch.isBulk())
+        update = database.prepare(kAddToTrip);
     for (const PlannedTrip& t : trips) {
         if (!t.written)
             continue;
-        for (db::Query* q : {&insert, &update}) {
+        for (db::Query* q : {&insert, update ? &*update : nullptr}) {
+            if (!q)
+                continue;
             q->bind(u"emp"_s, facts.company)
                 .bind(u"car"_s, facts.vehicle)
                 .bind(u"dat"_s, t.groupDate)
@@ -189,18 +198,29 @@ void writeTrips(db::Database& database, const QList<PlannedTrip>& trips, const F
             .bind(u"subl"_s, u"00000"_s)
             .bind(u"tar"_s, t.fareRevenue)
             .bind(u"log"_s, facts.logDate);
-        insertOrAdd(insert, update, msg::tripWrite, feedback);
+        if (update)
+            insertOrAdd(insert, *update, msg::tripWrite, feedback);
+        else
+            batch.add();
     }
+    batch.finish();
 }
 
 void writeRevenue(db::Database& database, const QList<RevenueRow>& rows, const FileFacts& facts, QStringView code,
                   core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(kInsertRevenue);
-    db::Query update = database.prepare(kAddToRevenue);
+    db::BatchInsert batch(database, kInsertRevenue, [&](qsizetype, const db::TryResult&) {
+        reportTripFailure(feedback, code, kInsertRevenue);
+    }, {u"PR_QTD"_s, u"PR_VLR"_s});
+    db::Query& insert = batch.row();
+    std::optional<db::Query> update;
+    if (!batch.isBulk())
+        update = database.prepare(kAddToRevenue);
     for (const RevenueRow& r : rows) {
         const db::Money value = r.value.rounded(2);
-        for (db::Query* q : {&insert, &update}) {
+        for (db::Query* q : {&insert, update ? &*update : nullptr}) {
+            if (!q)
+                continue;
             q->bind(u"emp"_s, facts.company)
                 .bind(u"car"_s, facts.vehicle)
                 .bind(u"dat"_s, r.date)
@@ -210,8 +230,12 @@ void writeRevenue(db::Database& database, const QList<RevenueRow>& rows, const F
             bindNumber(*q, u"apl"_s, r.application);
         }
         insert.bind(u"log"_s, facts.logDate);
-        insertOrAdd(insert, update, code, feedback);
+        if (update)
+            insertOrAdd(insert, *update, code, feedback);
+        else
+            batch.add();
     }
+    batch.finish();
 }
 
 // Adds each written trip to the main turnstile's trip it ran with; the

@@ -73,7 +73,7 @@ protected:
 
     // Writes the rows in one transaction on top of one stored row; the
     // failures as Case lists them.
-    QStringList write(const QList<Row>& rows, bool batch)
+    QStringList write(const QList<Row>& rows, bool batch, const QStringList& addColumns = {})
     {
         database().setBatchWrites(batch);
         database().exec(u"DELETE FROM LOTE"_s);
@@ -85,7 +85,7 @@ protected:
         db::Transaction t(database());
         db::BatchInsert insert(database(), kInsert, [&](qsizetype row, const db::TryResult& r) {
             failures << u"%1 %2"_s.arg(row).arg(r.duplicateKey ? u"duplicate"_s : u"fault"_s);
-        });
+        }, addColumns);
         EXPECT_EQ(db::BatchInsert::isBulk(database()), batch && dialect() == db::Dialect::PostgreSQL);
         for (const Row& row : rows) {
             insert.row()
@@ -131,8 +131,9 @@ TEST_P(BatchInsertTest, StoresAndReportsWhatRowByRowDoes)
         EXPECT_EQ(batched, oneByOne);
         // SQLite takes any number in any column, and Firebird's driver
         // narrows an integer for a SMALLINT parameter
-        if (dialect() == db::Dialect::PostgreSQL)
+        if (dialect() == db::Dialect::PostgreSQL) {
             EXPECT_EQ(batched, c.failures);
+        }
         EXPECT_EQ(rows(u"LOTE"_s), rows(u"REF"_s));
         if (dialect() == db::Dialect::PostgreSQL) {
             QSqlQuery q(database().qt());
@@ -143,6 +144,27 @@ TEST_P(BatchInsertTest, StoresAndReportsWhatRowByRowDoes)
         }
         EXPECT_EQ(rows(u"LOTE"_s).size(), c.rows.size() + 1 - batched.size());
     }
+}
+
+// Insert, else add: rows of one key add up, in the batch and onto a stored
+// row, the first row's other columns standing.
+TEST_P(BatchInsertTest, AddsToRowsOfTheSameKey)
+{
+    if (dialect() != db::Dialect::PostgreSQL)
+        GTEST_SKIP() << "the layer reads primary keys on PostgreSQL only";
+    const QList<Row> batch = {{u"S"_s, 9, u"novo"_s, 5, "5.5", kDay},
+                             {u"A"_s, 1, u"um"_s, 1, "1.25", kDay},
+                             {u"A"_s, 1, u"bis"_s, 7, "7", {}},
+                             {u"B"_s, 2, u"dois"_s, 2, "2", kDay},
+                             {u"S"_s, 9, u"tri"_s, 1, "0.5", kDay}};
+    EXPECT_EQ(write(batch, false, {u"QTD"_s, u"VLR"_s}), QStringList());
+    database().exec(u"DELETE FROM REF"_s);
+    database().exec(u"INSERT INTO REF SELECT * FROM LOTE"_s);
+    EXPECT_EQ(write(batch, true, {u"QTD"_s, u"VLR"_s}), QStringList());
+    EXPECT_EQ(rows(u"LOTE"_s), rows(u"REF"_s));
+    EXPECT_EQ(rows(u"LOTE"_s),
+              QStringList({u"A |1|um  |8|8.25|2024-05-01"_s, u"B |2|dois|2|2|2024-05-01"_s,
+                           u"S |9|old |6|6|2024-05-01"_s}));
 }
 
 ZARCOVIA_DIALECTS(BatchInsertTest);

@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <optional>
 #include <memory>
 
 namespace db {
@@ -111,11 +112,14 @@ bool BatchInsert::isBulk(const Database& database)
     return database.dialect() == Dialect::PostgreSQL && database.batchWrites();
 }
 
-BatchInsert::BatchInsert(Database& database, const QString& insertSql, FailureHandler onFailure)
-    : m_db(database), m_query(database.prepare(insertSql)), m_onFailure(std::move(onFailure))
+BatchInsert::BatchInsert(Database& database, const QString& insertSql, FailureHandler onFailure,
+                         QStringList addColumns)
+    : m_db(database), m_query(database.prepare(insertSql)), m_onFailure(std::move(onFailure)),
+      m_add(std::move(addColumns))
 {
     const StatementAnalysis& a = m_query.m_st->analysis;
     m_bulk = isBulk(database) && !a.tables.isEmpty() && !a.uses.isEmpty() &&
+             (m_add.isEmpty() || !database.primaryKey(a.tables.first()).isEmpty()) &&
              std::all_of(a.uses.begin(), a.uses.end(), [](const PlaceholderUse& u) { return u.write; }) &&
              valuesArePlaceholders(insertSql);
 }
@@ -126,9 +130,7 @@ void BatchInsert::add()
 {
     const qsizetype row = m_added++;
     if (!m_bulk) {
-        const TryResult r = m_query.tryExec();
-        if (!r)
-            m_onFailure(row, r);
+        runOne(row);
         return;
     }
     m_pending.append({row, m_query.m_st->values, m_query.m_st->bindError});
@@ -160,10 +162,38 @@ void BatchInsert::flushRowByRow()
     for (const Pending& p : std::as_const(m_pending)) {
         m_query.m_st->values = p.values;
         m_query.m_st->bindError = p.bindError;
-        const TryResult r = m_query.tryExec();
-        if (!r)
-            m_onFailure(p.row, r);
+        runOne(p.row);
     }
+}
+
+void BatchInsert::runOne(qsizetype row)
+{
+    const QHash<QString, QVariant> values = m_query.m_st->values;
+    TryResult r = m_query.tryExec();
+    if (!r && r.duplicateKey && !m_add.isEmpty() && !m_db.primaryKey(m_query.m_st->analysis.tables.first()).isEmpty()) {
+        // Add to the stored row: the added columns and the key by their
+        // own placeholders.
+        if (!m_addTo) {
+            QStringList sets, where;
+            const QString table = m_query.m_st->analysis.tables.first();
+            const QStringList key = m_db.primaryKey(table);
+            for (const PlaceholderUse& u : m_query.m_st->analysis.uses) {
+                if (m_add.contains(u.column))
+                    sets << QStringLiteral("%1 = %1 + :%2").arg(u.column, u.placeholder);
+                else if (key.contains(u.column))
+                    where << QStringLiteral("%1 = :%2").arg(u.column, u.placeholder);
+            }
+            m_addTo.emplace(m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                             .arg(table, sets.join(u", "), where.join(u" AND "))));
+        }
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            m_addTo->bindValue(it.key(), it.value());
+        r = m_addTo->tryExec();
+        if (r && m_addTo->rowsAffected() < 1)
+            r = TryResult{false, false, QStringLiteral("nenhuma linha alterada")};
+    }
+    if (!r)
+        m_onFailure(row, r);
 }
 
 bool BatchInsert::flushBulk()
@@ -247,6 +277,21 @@ bool BatchInsert::flushBulk()
     if (key.isEmpty()) {
         written = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 ORDER BY zs_n")
                       .arg(table, cols, stage, range);
+    } else if (!m_add.isEmpty()) {
+        // Rows of one key add up in the batch (the first row's other
+        // columns stand), then add to a stored row of that key.
+        QStringList select, sets;
+        for (const QString& c : columns) {
+            select << (m_add.contains(c) ? QStringLiteral("SUM(%1) OVER k AS %1").arg(c) : c);
+        }
+        for (const QString& c : m_add)
+            sets << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(c, table);
+        const QString keys = key.join(u", ");
+        written = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM (SELECT zs_n, %6, row_number() OVER k AS zs_k "
+                                 "FROM %3 WHERE %4 WINDOW k AS (PARTITION BY %5 ORDER BY zs_n ROWS BETWEEN "
+                                 "UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)) s WHERE zs_k = 1 ORDER BY zs_n "
+                                 "ON CONFLICT (%5) DO UPDATE SET %7")
+                      .arg(table, cols, stage, range, keys, select.join(u", "), sets.join(u", "));
     } else {
         QStringList sameKey;
         for (const QString& k : key)
@@ -262,8 +307,9 @@ bool BatchInsert::flushBulk()
     }
     QList<qsizetype> duplicates;
     try {
-        const Result r = run(conn, written, key.isEmpty() ? PGRES_COMMAND_OK : PGRES_TUPLES_OK);
-        for (int i = 0, n = key.isEmpty() ? 0 : PQntuples(r.get()); i < n; ++i)
+        const bool reports = !key.isEmpty() && m_add.isEmpty();
+        const Result r = run(conn, written, reports ? PGRES_TUPLES_OK : PGRES_COMMAND_OK);
+        for (int i = 0, n = reports ? PQntuples(r.get()) : 0; i < n; ++i)
             duplicates.append(qsizetype(QByteArray(PQgetvalue(r.get(), i, 0)).toLongLong() - first));
         run(conn, QStringLiteral("RELEASE SAVEPOINT ZARCOVIA_BULK"));
     } catch (const Error& e) {

@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace db {
 
@@ -30,7 +32,12 @@ public:
     // The failed row's position among the rows added, and why it failed.
     using FailureHandler = std::function<void(qsizetype row, const TryResult&)>;
 
-    BatchInsert(Database& database, const QString& insertSql, FailureHandler onFailure);
+    // With `addColumns`, a row whose key is there already adds those
+    // columns to the stored row instead of failing (insert, else add);
+    // where the layer knows no primary key (only PostgreSQL's is read) the
+    // duplicate fails as without them.
+    BatchInsert(Database& database, const QString& insertSql, FailureHandler onFailure,
+                QStringList addColumns = {});
     ~BatchInsert();
     BatchInsert(const BatchInsert&) = delete;
     BatchInsert& operator=(const BatchInsert&) = delete;
@@ -44,6 +51,7 @@ public:
 
     // Whether this connection writes batches in bulk.
     static bool isBulk(const Database& database);
+    bool isBulk() const { return m_bulk; }
 
 private:
     struct Pending {
@@ -54,10 +62,13 @@ private:
     void flush();
     bool flushBulk();       // false: a row's fault, go row by row
     void flushRowByRow();
+    void runOne(qsizetype row);   // the bound row on its own
 
     Database& m_db;
     Query m_query;
     FailureHandler m_onFailure;
+    QStringList m_add;
+    std::optional<Query> m_addTo;   // the per-row update of an additive batch
     bool m_bulk = false;
     qsizetype m_added = 0;
     QList<Pending> m_pending;
