@@ -6,6 +6,8 @@
 #include "garage_import/import_run.h"
 #include "platform/db/query.h"
 #include "schema/catalog.h"
+#include "schema/partitioning.h"
+#include "schema/verification.h"
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
 
@@ -773,6 +775,38 @@ TEST_P(ImportRunTest, TheBulkPathStoresAndReportsWhatTheRowPathDoes)
                   0)
             << t.toStdString();
     }
+}
+
+// Movement tables partitioned by month keep their names, keys and
+// duplicates; running it again adds only the months that are missing.
+TEST_P(ImportRunTest, MonthlyPartitionsKeepTheTablesAsTheImportSeesThem)
+{
+    if (dialect() != db::Dialect::PostgreSQL)
+        GTEST_SKIP() << "partitions are made on PostgreSQL only";
+    const QStringList tables = {u"PROVIAGE"_s, u"PRORECEI"_s, u"PROUTILI"_s, u"PROTIMEO"_s, u"PROREJEI"_s,
+                                u"PROPONTO"_s, u"PROCHECAGEM"_s, u"PRO_PEGADA_LARGADA"_s};
+    for (const QString& t : tables)
+        database().exec(u"DROP TABLE "_s + t);
+    RunRecorder schemaFeedback;
+    const QStringList made = schema::createMonthlyPartitions(database(), schemaFeedback, kDay, kDay);
+    EXPECT_EQ(made.size(), 2 * tables.size());
+    EXPECT_TRUE(made.contains(u"PROUTILI_M201101"_s) && made.contains(u"PROUTILI_MOUTROS"_s)) << made.join(u' ').toStdString();
+    schema::Verification::run(database(), schemaFeedback);
+    EXPECT_GT(number(u"SELECT COUNT(*) AS N FROM pg_indexes WHERE tablename = 'proutili_m201101'"_s), 8);
+
+    writeFile(dateFolder() + garageName(1001), dayFile(1001));
+    writeFile(dateFolder() + garageName(1101), dayFile(1101));
+    RunRecorder feedback;
+    EXPECT_FALSE(run(options(), feedback).failed);
+    EXPECT_GE(feedback.errors().filter(u"Erro fatal I-"_s).size(), 4) << feedback.errors().join(u'\n').toStdString();
+    for (const QString& t : tables) {
+        EXPECT_GT(count(t), 0) << t.toStdString();
+        EXPECT_EQ(count(t + u"_M201101"_s), count(t)) << t.toStdString();
+    }
+
+    const QStringList more = schema::createMonthlyPartitions(database(), schemaFeedback, kDay, kDay.addMonths(1));
+    EXPECT_EQ(more.size(), tables.size());
+    EXPECT_TRUE(more.contains(u"PROUTILI_M201102"_s));
 }
 
 ZARCOVIA_DIALECTS(ImportRunTest);
