@@ -185,13 +185,19 @@ void BenchDatabases::clone(const QString& from, const QString& to)
     }
 }
 
-void BenchDatabases::prepare(const QString& name, const demo::GeneratorOptions& registers)
+void BenchDatabases::prepare(const QString& name, const demo::GeneratorOptions& registers,
+                             std::optional<std::pair<QDate, QDate>> partitionMonths)
 {
     db::Database database(settings(name), schema::builtInCatalog());
     database.open();
     core::SilentFeedback quiet;
     schema::InitDbOptions options;
     options.adminPassword = u"BENCH"_s;
+    if (partitionMonths) {
+        options.partitionByMonth = true;
+        options.partitionFrom = partitionMonths->first;
+        options.partitionTo = partitionMonths->second;
+    }
     schema::initDb(database, quiet, options);
     demo::GarageGenerator().writeRegisters(database, registers);
     database.exec(u"UPDATE PROPARAM SET P_GPS_EMP = 0 WHERE P_EMP = '001'"_s);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QDate>
+#include <optional>
+#include <utility>
+
 #include "platform/db/connection_settings.h"
 
 #include <QProcessEnvironment>
@@ -37,7 +41,10 @@ public:
 
     // init-db, the generator's registers and P_GPS_EMP 0, so that trips come
     // from the garage files and every kind can be imported.
-    void prepare(const QString& name, const demo::GeneratorOptions& registers);
+    // With months given (PostgreSQL), the movement tables are partitioned
+    // by month over them.
+    void prepare(const QString& name, const demo::GeneratorOptions& registers,
+                 std::optional<std::pair<QDate, QDate>> partitionMonths = std::nullopt);
 
     // Engine version as the server reports it.
     QString engineVersion(const QString& name) const;

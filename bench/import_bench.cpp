@@ -5,7 +5,7 @@
 //   import_bench --db sqlite|postgresql|firebird [--vehicles 100] [--days 7]
 //                [--preload-days 30] [--seed 1] [--start DD/MM/YYYY]
 //                [--workdir DIR] [--day-start HH:MM:SS] [--repeat N]
-//                [--sqlite-pragma NAME=VALUE]... [--reuse-preload]
+//                [--sqlite-pragma NAME=VALUE]... [--row-by-row] [--partition-by-month] [--reuse-preload]
 //                [--no-memory] [--no-baseline] [--quick-baseline]
 //                [--no-empty-import] [--keep]
 //
@@ -147,6 +147,8 @@ struct Options {
     bool keep = false;
     int repeat = 1;
     QStringList sqlitePragmas;
+    bool rowByRow = false;
+    bool partitionByMonth = false;   // PostgreSQL: init-db --partition-by-month over the benchmark's months        // PostgreSQL: the import writes each row on its own, as before bulk writes
     // --child-import
     bool child = false;
     QString target, folder;
@@ -158,7 +160,7 @@ struct Options {
     note(problem);
     note(u"usage: import_bench --db sqlite|postgresql|firebird [--vehicles N] [--days N] [--preload-days N] "
          u"[--seed S] [--start DD/MM/YYYY] [--workdir DIR] [--day-start HH:MM:SS] [--repeat N] "
-         u"[--sqlite-pragma NAME=VALUE]... [--reuse-preload] [--no-memory] [--no-baseline] [--quick-baseline] "
+         u"[--sqlite-pragma NAME=VALUE]... [--row-by-row] [--partition-by-month] [--reuse-preload] [--no-memory] [--no-baseline] [--quick-baseline] "
          u"[--no-empty-import] [--keep]"_s);
     std::exit(2);
 }
@@ -231,6 +233,10 @@ Options parseOptions(const QStringList& args)
             o.repeat = parseCount(value(), 1);
         } else if (a == u"--sqlite-pragma") {
             o.sqlitePragmas << value();
+        } else if (a == u"--partition-by-month") {
+            o.partitionByMonth = true;
+        } else if (a == u"--row-by-row") {
+            o.rowByRow = true;
         } else if (a == u"--child-import") {
             o.child = true;
         } else if (a == u"--target") {
@@ -322,6 +328,7 @@ int childImport(const Options& o)
     BenchDatabases dbs(o.dialect, o.workdir);
     db::Database database(dbs.settings(o.target), schema::builtInCatalog());
     database.open();
+    database.setBatchWrites(!o.rowByRow);
     if (o.dialect == db::Dialect::SQLite) {
         for (const QString& pragma : o.sqlitePragmas)
             database.exec(u"PRAGMA "_s + pragma);
@@ -396,6 +403,8 @@ ChildResult runChild(const Options& o, const QString& target, const QString& fol
         args << u"--day-start"_s << o.dayStart->text();
     for (const QString& pragma : o.sqlitePragmas)
         args << u"--sqlite-pragma"_s << pragma;
+    if (o.rowByRow)
+        args << u"--row-by-row"_s;
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
@@ -535,7 +544,8 @@ int runBenchmark(const Options& o)
     weekFiles.from = weekFrom;
 
     // ---------------------------------------------------------- the 30 days
-    const QString preName = dbs.canClone() ? u"pre_v%1_p%2_s%3"_s.arg(o.vehicles).arg(o.preloadDays).arg(o.seed)
+    const QString preName = dbs.canClone() ? u"pre_v%1_p%2_s%3%4"_s.arg(o.vehicles).arg(o.preloadDays).arg(o.seed)
+                                                 .arg(o.partitionByMonth ? u"_pm"_s : QString())
                                            : u"work"_s;
     const QString marker = o.workdir + u"/"_s + preName + u".complete"_s;
     demo::GenerationSummary preload;
@@ -548,7 +558,7 @@ int runBenchmark(const Options& o)
         note(u"preparing %1 (%2)"_s.arg(preName, dbs.location(preName)));
         QFile::remove(marker);
         dbs.create(preName);
-        dbs.prepare(preName, registers);
+        dbs.prepare(preName, registers, o.partitionByMonth ? std::optional(std::pair(preloadFrom, weekTo)) : std::nullopt);
         if (o.preloadDays > 0) {
             note(u"preloading %1 days (%2 to %3), not part of the timed import"_s.arg(o.preloadDays)
                      .arg(dateText(preloadFrom), dateText(preloadTo)));

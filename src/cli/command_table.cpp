@@ -78,7 +78,12 @@ QList<Command> buildTable()
          {u"--admin-password-file"_s, u"ARQUIVO"_s,
           u"arquivo cuja primeira linha é a senha do administrador; sem ele a senha\n"
           u"é gerada e mostrada uma vez"_s},
-         kVerboseSchema},
+         kVerboseSchema,
+         {u"--partition-by-month"_s, {},
+          u"PostgreSQL: cria as tabelas de movimento particionadas por mês (mesmos nomes);\n"
+          u"de novo num banco particionado, acrescenta os meses que faltam"_s},
+         {u"--partition-from"_s, u"MM/AAAA"_s, u"primeiro mês com partição (padrão: 12 meses atrás)"_s},
+         {u"--partition-to"_s, u"MM/AAAA"_s, u"último mês com partição (padrão: daqui a 24 meses)"_s}},
         u"cria as tabelas, os índices, as tabelas complementares e os registros padrão;\n"
         u"sem usuários cadastrados, cria o administrador. Código e senha: de 1 a 10 letras\n"
         u"maiúsculas ou números. O único comando que cria o arquivo de um banco SQLite."_s,

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "schema/verification.h"
 
+#include <QDate>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +74,29 @@ std::optional<InitDbCommand> parseInitDb(const Arguments& args, QString* error)
         // Only the first line; a password is never longer than that.
         c.options.adminPassword = QString::fromUtf8(f.read(4096)).section(u'\n', 0, 0).trimmed();
     }
+    c.options.partitionByMonth = args.flag(u"--partition-by-month"_s);
+    const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    c.options.partitionFrom = thisMonth.addMonths(-12);
+    c.options.partitionTo = thisMonth.addMonths(24);
+    for (const auto& [option, month] : {std::pair{u"--partition-from"_s, &c.options.partitionFrom},
+                                        std::pair{u"--partition-to"_s, &c.options.partitionTo}}) {
+        if (!args.has(option))
+            continue;
+        if (!c.options.partitionByMonth) {
+            *error = u"A opção %1 só vale com --partition-by-month."_s.arg(option);
+            return std::nullopt;
+        }
+        const QDate given = QDate::fromString(u"01/"_s + args.value(option).trimmed(), u"dd/MM/yyyy"_s);
+        if (!given.isValid()) {
+            *error = u"Mês inválido em %1: %2 (use MM/AAAA)."_s.arg(option, args.value(option));
+            return std::nullopt;
+        }
+        *month = given;
+    }
+    if (c.options.partitionFrom > c.options.partitionTo) {
+        *error = u"O primeiro mês das partições vem depois do último."_s;
+        return std::nullopt;
+    }
     if (!schema::adminCredentialsValid(c.options)) {
         *error = kAdminForm;
         return std::nullopt;
@@ -83,11 +107,17 @@ std::optional<InitDbCommand> parseInitDb(const Arguments& args, QString* error)
 int initDb(const InitDbCommand& command, db::Database& connection)
 {
     QuietFeedback fb(command.verbose);
+    if (command.options.partitionByMonth && connection.dialect() != db::Dialect::PostgreSQL) {
+        err(u"A opção --partition-by-month só vale para bancos PostgreSQL."_s);
+        return Usage;
+    }
     try {
         const auto r = schema::initDb(connection, fb, command.options);
         out(u"Banco de dados: "_s + connection.settings().database + u" ("_s + connection.settings().protocol + u')');
         if (!r.companionTablesCreated.isEmpty())
             out(u"Tabelas complementares criadas: "_s + r.companionTablesCreated.join(u", "_s));
+        if (!r.partitionsCreated.isEmpty())
+            out(u"Partições mensais criadas: %1"_s.arg(r.partitionsCreated.size()));
         const int outcome = verificationOutcome(r.verification, command.verbose);
         if (r.parameterRowCreated)
             out(u"Parâmetros Gerais criados (PROPARAM \"001\")."_s);

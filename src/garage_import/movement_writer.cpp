@@ -3,6 +3,7 @@
 #include "garage_import/file_collector.h"
 #include "garage_import/messages.h"
 #include "platform/core/feedback.h"
+#include "platform/db/batch_insert.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -58,6 +59,14 @@ void reportRowFailure(core::Feedback& feedback, QStringView code, const QString&
     feedback.log(code.toString());
     feedback.log(sql);
     feedback.log(QString());
+}
+
+// The rows of one INSERT, each failed row reported as above.
+db::BatchInsert rowBatch(db::Database& database, const QString& sql, QStringView code, core::Feedback& feedback)
+{
+    return db::BatchInsert(database, sql, [&feedback, code, sql](qsizetype, const db::TryResult&) {
+        reportRowFailure(feedback, code, sql);
+    });
 }
 
 void reportSkipped(core::Feedback& feedback, QStringView code)
@@ -150,15 +159,24 @@ const QString kInsertRevenue = uR"(INSERT INTO PRORECEI (PR_EMP, PR_CAR, PR_DAT,
 const QString kAddToRevenue = uR"(UPDATE PRORECEI SET PR_QTD = PR_QTD + :qtd, PR_VLR = PR_VLR + :vlr
  WHERE PR_EMP = :emp AND PR_CAR = :car AND PR_DAT = :dat AND PR_HOR = :hor AND PR_APL = :apl)"_s;
 
+// On a server with bulk writes a file's trips, and its revenue, go as one
+// batch that adds to the rows already there; elsewhere row by row.
 void writeTrips(db::Database& database, const QList<PlannedTrip>& trips, const FileFacts& facts,
                 core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(kInsertTrip);
-    db::Query update = database.prepare(kAddToTrip);
+    db::BatchInsert batch(database, kInsertTrip, [&](qsizetype, const db::TryResult&) {
+        reportTripFailure(feedback, msg::tripWrite, kInsertTrip);
+    }, {u"PV_PASS"_s, u"PV_KMRO"_s, u"PV_GRAT"_s});
+    db::Query& insert = batch.row();
+    std::optional<db::Query> update;
+    if (!batch.isBulk())
+        update = database.prepare(kAddToTrip);
     for (const PlannedTrip& t : trips) {
         if (!t.written)
             continue;
-        for (db::Query* q : {&insert, &update}) {
+        for (db::Query* q : {&insert, update ? &*update : nullptr}) {
+            if (!q)
+                continue;
             q->bind(u"emp"_s, facts.company)
                 .bind(u"car"_s, facts.vehicle)
                 .bind(u"dat"_s, t.groupDate)
@@ -180,18 +198,29 @@ void writeTrips(db::Database& database, const QList<PlannedTrip>& trips, const F
             .bind(u"subl"_s, u"00000"_s)
             .bind(u"tar"_s, t.fareRevenue)
             .bind(u"log"_s, facts.logDate);
-        insertOrAdd(insert, update, msg::tripWrite, feedback);
+        if (update)
+            insertOrAdd(insert, *update, msg::tripWrite, feedback);
+        else
+            batch.add();
     }
+    batch.finish();
 }
 
 void writeRevenue(db::Database& database, const QList<RevenueRow>& rows, const FileFacts& facts, QStringView code,
                   core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(kInsertRevenue);
-    db::Query update = database.prepare(kAddToRevenue);
+    db::BatchInsert batch(database, kInsertRevenue, [&](qsizetype, const db::TryResult&) {
+        reportTripFailure(feedback, code, kInsertRevenue);
+    }, {u"PR_QTD"_s, u"PR_VLR"_s});
+    db::Query& insert = batch.row();
+    std::optional<db::Query> update;
+    if (!batch.isBulk())
+        update = database.prepare(kAddToRevenue);
     for (const RevenueRow& r : rows) {
         const db::Money value = r.value.rounded(2);
-        for (db::Query* q : {&insert, &update}) {
+        for (db::Query* q : {&insert, update ? &*update : nullptr}) {
+            if (!q)
+                continue;
             q->bind(u"emp"_s, facts.company)
                 .bind(u"car"_s, facts.vehicle)
                 .bind(u"dat"_s, r.date)
@@ -201,8 +230,12 @@ void writeRevenue(db::Database& database, const QList<RevenueRow>& rows, const F
             bindNumber(*q, u"apl"_s, r.application);
         }
         insert.bind(u"log"_s, facts.logDate);
-        insertOrAdd(insert, update, code, feedback);
+        if (update)
+            insertOrAdd(insert, *update, code, feedback);
+        else
+            batch.add();
     }
+    batch.finish();
 }
 
 // Adds each written trip to the main turnstile's trip it ran with; the
@@ -418,9 +451,10 @@ void writeTripsAndRevenue(db::Database& database, const FileCollector& collector
 void writeCardUses(db::Database& database, const FileCollector& collector, const FileFacts& facts,
                    core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(uR"(INSERT INTO PROUTILI (PU_EMP, PU_DAT, PU_HOR, PU_CAR, PU_VEI, PU_MOT,
+    db::BatchInsert batch = rowBatch(database, uR"(INSERT INTO PROUTILI (PU_EMP, PU_DAT, PU_HOR, PU_CAR, PU_VEI, PU_MOT,
  PU_COB, PU_APL, PU_LIN, PU_SEN, PU_TSN, PU_VLR, PU_LOG) VALUES (:emp, :dat, :hor, :car, :vei, :mot, :cob, :apl,
- :lin, :sen, :tsn, :vlr, :log))"_s);
+ :lin, :sen, :tsn, :vlr, :log))"_s, msg::cardUseWrite, feedback);
+    db::Query& insert = batch.row();
     for (const CardUse& u : collector.cardUses()) {
         insert.bind(u"emp"_s, facts.company)
             .bind(u"dat"_s, u.date)
@@ -435,16 +469,17 @@ void writeCardUses(db::Database& database, const FileCollector& collector, const
             .bind(u"log"_s, facts.logDate);
         bindNumber(insert, u"apl"_s, u.application);
         bindNumber(insert, u"tsn"_s, u.sequence);
-        if (!insert.tryExec())
-            reportRowFailure(feedback, msg::cardUseWrite, insert.sql());
+        batch.add();
     }
+    batch.finish();
 }
 
 void writeTimeOuts(db::Database& database, const FileCollector& collector, const FileFacts& facts,
                    core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(uR"(INSERT INTO PROTIMEO (T_EMP, T_CAR, T_DAT, T_HOR, T_APL, T_LIN, T_MOT,
- T_COB, T_CARTAO, T_SWI, T_LOG) VALUES (:emp, :car, :dat, :hor, :apl, :lin, :mot, :cob, :cartao, :swi, :log))"_s);
+    db::BatchInsert batch = rowBatch(database, uR"(INSERT INTO PROTIMEO (T_EMP, T_CAR, T_DAT, T_HOR, T_APL, T_LIN, T_MOT,
+ T_COB, T_CARTAO, T_SWI, T_LOG) VALUES (:emp, :car, :dat, :hor, :apl, :lin, :mot, :cob, :cartao, :swi, :log))"_s, msg::timeOutWrite, feedback);
+    db::Query& insert = batch.row();
     for (const CardEvent& e : collector.timeOuts()) {
         if (!e.date.isValid()) {
             reportSkipped(feedback, msg::timeOutEntryDate);
@@ -461,16 +496,17 @@ void writeTimeOuts(db::Database& database, const FileCollector& collector, const
             .bind(u"swi"_s, QString())
             .bind(u"log"_s, facts.logDate);
         bindNumber(insert, u"apl"_s, e.application);
-        if (!insert.tryExec())
-            reportRowFailure(feedback, msg::timeOutWrite, insert.sql());
+        batch.add();
     }
+    batch.finish();
 }
 
 void writeRejected(db::Database& database, const FileCollector& collector, const FileFacts& facts,
                    core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(uR"(INSERT INTO PROREJEI (R_EMP, R_CAR, R_DAT, R_HOR, R_APL, R_LIN, R_MOT,
- R_COB, R_CARTAO, R_ERRO, R_LOG) VALUES (:emp, :car, :dat, :hor, :apl, :lin, :mot, :cob, :cartao, :erro, :log))"_s);
+    db::BatchInsert batch = rowBatch(database, uR"(INSERT INTO PROREJEI (R_EMP, R_CAR, R_DAT, R_HOR, R_APL, R_LIN, R_MOT,
+ R_COB, R_CARTAO, R_ERRO, R_LOG) VALUES (:emp, :car, :dat, :hor, :apl, :lin, :mot, :cob, :cartao, :erro, :log))"_s, msg::rejectedWrite, feedback);
+    db::Query& insert = batch.row();
     for (const CardEvent& e : collector.rejected()) {
         if (!e.date.isValid()) {
             reportSkipped(feedback, msg::rejectedEntryDate);
@@ -487,9 +523,9 @@ void writeRejected(db::Database& database, const FileCollector& collector, const
             .bind(u"log"_s, facts.logDate);
         bindNumber(insert, u"apl"_s, e.application);
         bindNumber(insert, u"erro"_s, e.rejectionCode);
-        if (!insert.tryExec())
-            reportRowFailure(feedback, msg::rejectedWrite, insert.sql());
+        batch.add();
     }
+    batch.finish();
 }
 
 void writeCrew(db::Database& database, const FileCollector& collector, const FileFacts& facts,
@@ -497,9 +533,10 @@ void writeCrew(db::Database& database, const FileCollector& collector, const Fil
 {
     if (facts.secondTurnstile)
         return;
-    db::Query insert = database.prepare(uR"(INSERT INTO PROPONTO (PP_EMP, PP_COD, PP_DAT1, PP_HOR1, PP_DAT2, PP_HOR2,
+    db::BatchInsert batch = rowBatch(database, uR"(INSERT INTO PROPONTO (PP_EMP, PP_COD, PP_DAT1, PP_HOR1, PP_DAT2, PP_HOR2,
  PP_CHOR, PP_LINH, PP_TIPO, PP_CAR, PP_FUN, PP_LOG) VALUES (:emp, :cod, :dat1, :hor1, :dat2, :hor2, :chor, :linh,
- :tipo, :car, :fun, :log))"_s);
+ :tipo, :car, :fun, :log))"_s, msg::crewWrite, feedback);
+    db::Query& insert = batch.row();
     for (const CrewEntry& e : collector.crew()) {
         const QString code = e.code.trimmed();
         if (code.isEmpty() || code == kNoCrew || !e.clockedIn || !e.clockedOut)
@@ -522,16 +559,17 @@ void writeCrew(db::Database& database, const FileCollector& collector, const Fil
             .bind(u"car"_s, facts.vehicle)
             .bind(u"fun"_s, e.function)
             .bind(u"log"_s, facts.logDate);
-        if (!insert.tryExec())
-            reportRowFailure(feedback, msg::crewWrite, insert.sql());
+        batch.add();
     }
+    batch.finish();
 }
 
 void writeCheckpoints(db::Database& database, const FileCollector& collector, const FileFacts& facts,
                       core::Feedback& feedback)
 {
-    db::Query insert = database.prepare(uR"(INSERT INTO PROCHECAGEM (C_EMP, C_DAT, C_HOR, C_OPE, C_CARTAO, C_CAR,
- C_MOT, C_COB, C_LOG) VALUES (:emp, :dat, :hor, :ope, :cartao, :car, :mot, :cob, :log))"_s);
+    db::BatchInsert batch = rowBatch(database, uR"(INSERT INTO PROCHECAGEM (C_EMP, C_DAT, C_HOR, C_OPE, C_CARTAO, C_CAR,
+ C_MOT, C_COB, C_LOG) VALUES (:emp, :dat, :hor, :ope, :cartao, :car, :mot, :cob, :log))"_s, msg::checkpointWrite, feedback);
+    db::Query& insert = batch.row();
     for (const CheckpointRecord& c : collector.checkpoints()) {
         if (!c.date.isValid()) {
             reportSkipped(feedback, msg::checkpointEntryDate);
@@ -547,9 +585,9 @@ void writeCheckpoints(db::Database& database, const FileCollector& collector, co
             .bind(u"mot"_s, c.driver)
             .bind(u"cob"_s, c.conductor)
             .bind(u"log"_s, facts.logDate);
-        if (!insert.tryExec())
-            reportRowFailure(feedback, msg::checkpointWrite, insert.sql());
+        batch.add();
     }
+    batch.finish();
 }
 
 void writePickups(db::Database& database, const FileCollector& collector, const FileFacts& facts,
@@ -557,8 +595,9 @@ void writePickups(db::Database& database, const FileCollector& collector, const 
 {
     if (facts.secondTurnstile)
         return;
-    db::Query insert = database.prepare(uR"(INSERT INTO PRO_PEGADA_LARGADA (PL_EMP, PL_DAT, PL_HOR, PL_COD, PL_FUN,
- PL_OPE, PL_CAR, PL_LOG) VALUES (:emp, :dat, :hor, :cod, :fun, :ope, :car, :log))"_s);
+    db::BatchInsert batch = rowBatch(database, uR"(INSERT INTO PRO_PEGADA_LARGADA (PL_EMP, PL_DAT, PL_HOR, PL_COD, PL_FUN,
+ PL_OPE, PL_CAR, PL_LOG) VALUES (:emp, :dat, :hor, :cod, :fun, :ope, :car, :log))"_s, msg::pickupWrite, feedback);
+    db::Query& insert = batch.row();
     for (const PickupRecord& p : collector.pickups()) {
         if (!p.date.isValid()) {
             reportSkipped(feedback, msg::pickupEntryDate);
@@ -572,9 +611,9 @@ void writePickups(db::Database& database, const FileCollector& collector, const 
             .bind(u"ope"_s, p.operation)
             .bind(u"car"_s, p.vehicle)
             .bind(u"log"_s, facts.logDate);
-        if (!insert.tryExec())
-            reportRowFailure(feedback, msg::pickupWrite, insert.sql());
+        batch.add();
     }
+    batch.finish();
 }
 
 } // namespace garage

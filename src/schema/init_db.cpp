@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "schema/catalog.h"
+#include "schema/partitioning.h"
 #include "schema/type_translation.h"
 #include "session/text_helpers.h"
 
@@ -154,6 +155,9 @@ InitDbResult initDb(db::Database& database, core::Feedback& feedback, const Init
     InitDbResult result;
     database.setCatalog(builtInCatalog());
     result.companionTablesCreated = createCompanionTables(database);
+    // Before the verification, which would create them unpartitioned.
+    if (options.partitionByMonth)
+        result.partitionsCreated = createMonthlyPartitions(database, feedback, options.partitionFrom, options.partitionTo);
     result.verification = Verification::run(database, feedback);
     insertDefaultRows(database, result);
     createAdministrator(database, options, result);

@@ -2,6 +2,7 @@
 
 #include "schema/verification.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,6 +15,10 @@ namespace schema {
 struct InitDbOptions {
     QString adminUser = QStringLiteral("ADMIN");
     std::optional<QString> adminPassword;   // generated when absent
+    // PostgreSQL: the movement tables partitioned by month, one partition
+    // a month from the first to the last month given.
+    bool partitionByMonth = false;
+    QDate partitionFrom, partitionTo;
 };
 
 struct InitDbResult {
@@ -23,6 +28,7 @@ struct InitDbResult {
     int criteriaRowsCreated = 0;
     bool adminCreated = false;
     QString generatedPassword;   // only when one was generated; shown once
+    QStringList partitionsCreated;
 };
 
 // The administrator's code and, when given, password each 1 to 10 capital

@@ -180,6 +180,11 @@ TEST(CliArguments, CommandsReadTheirValues)
         {"init-db --admin-user admin", nullptr},
         {"init-db --admin-user ABCDEFGHIJK", "Código ou senha do administrador inválidos: use de 1 a 10 letras"},
         {"init-db --admin-password-file @G/nada", "Não foi possível ler o arquivo de senha:"},
+        {"init-db --partition-by-month --partition-from 04/2024 --partition-to 06/2024", nullptr},
+        {"init-db --partition-from 04/2024", "A opção --partition-from só vale com --partition-by-month."},
+        {"init-db --partition-by-month --partition-to 13/2024", "Mês inválido em --partition-to: 13/2024 (use MM/AAAA)."},
+        {"init-db --partition-by-month --partition-from 06/2024 --partition-to 04/2024",
+         "O primeiro mês das partições vem depois do último."},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.line);

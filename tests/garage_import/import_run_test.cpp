@@ -6,6 +6,8 @@
 #include "garage_import/import_run.h"
 #include "platform/db/query.h"
 #include "schema/catalog.h"
+#include "schema/partitioning.h"
+#include "schema/verification.h"
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
 
@@ -723,6 +725,88 @@ TEST_P(ImportRunTest, TwoRunsOfTheSameFolderImportEveryRowOnce)
         EXPECT_EQ(rowsOfVehicle(u"000000%1"_s.arg(3000 + v)), 8) << v;
         EXPECT_EQ(number(u"SELECT COUNT(*) AS N FROM PRO_PEGADA_LARGADA WHERE PL_CAR = '000000%1'"_s.arg(3000 + v)), 1);
     }
+}
+
+// ------------------------------------------------------------ bulk writes
+
+// PostgreSQL writes a file's rows in bulk. A generated day plus two files
+// that share card, crew, checkpoint and pickup keys: the rows stored, the
+// errors shown and the log are those of the row-by-row path.
+TEST_P(ImportRunTest, TheBulkPathStoresAndReportsWhatTheRowPathDoes)
+{
+    if (dialect() != db::Dialect::PostgreSQL)
+        GTEST_SKIP() << "rows go one by one on this server";
+    GeneratorOptions generator;
+    generator.folder = m_dir.path();
+    generator.from = generator.to = kDay;
+    generator.vehicles = 3;
+    generator.seed = 11;
+    ASSERT_TRUE(GarageGenerator().generate(generator).ok());
+    GarageGenerator().writeRegisters(database(), generator);
+    writeFile(dateFolder() + garageName(1001), dayFile(1001));
+    writeFile(dateFolder() + garageName(1101), dayFile(1101));
+
+    const QStringList tables = {u"PROVIAGE"_s, u"PRORECEI"_s, u"PROUTILI"_s, u"PROTIMEO"_s, u"PROREJEI"_s,
+                                u"PROPONTO"_s, u"PROCHECAGEM"_s, u"PRO_PEGADA_LARGADA"_s, u"PROTXT"_s};
+    RunOptions o = options();
+    o.operatingDayWindow = true;
+    o.windowStart = ClockTime::fromSeconds(4 * 3600);
+
+    database().setBatchWrites(false);
+    RunRecorder oneByOne;
+    EXPECT_FALSE(run(o, oneByOne).failed);
+    for (const QString& t : tables) {
+        database().exec(u"CREATE TABLE REF_%1 AS SELECT * FROM %1"_s.arg(t));
+        database().exec(u"DELETE FROM "_s + t);
+    }
+
+    database().setBatchWrites(true);
+    RunRecorder bulk;
+    EXPECT_FALSE(run(o, bulk).failed);
+    EXPECT_EQ(bulk.errors(), oneByOne.errors());
+    EXPECT_EQ(bulk.logLines, oneByOne.logLines);
+    // the second shared file's card use, crew, checkpoint and pickup rows
+    EXPECT_GE(bulk.errors().filter(u"Erro fatal I-"_s).size(), 4) << bulk.errors().join(u'\n').toStdString();
+    for (const QString& t : tables) {
+        EXPECT_GT(count(t), 0) << t.toStdString();
+        EXPECT_EQ(count(t), count(u"REF_"_s + t)) << t.toStdString();
+        EXPECT_EQ(number(u"SELECT COUNT(*) AS N FROM ((SELECT * FROM %1 EXCEPT ALL SELECT * FROM REF_%1) UNION ALL "
+                         u"(SELECT * FROM REF_%1 EXCEPT ALL SELECT * FROM %1)) D"_s.arg(t)),
+                  0)
+            << t.toStdString();
+    }
+}
+
+// Movement tables partitioned by month keep their names, keys and
+// duplicates; running it again adds only the months that are missing.
+TEST_P(ImportRunTest, MonthlyPartitionsKeepTheTablesAsTheImportSeesThem)
+{
+    if (dialect() != db::Dialect::PostgreSQL)
+        GTEST_SKIP() << "partitions are made on PostgreSQL only";
+    const QStringList tables = {u"PROVIAGE"_s, u"PRORECEI"_s, u"PROUTILI"_s, u"PROTIMEO"_s, u"PROREJEI"_s,
+                                u"PROPONTO"_s, u"PROCHECAGEM"_s, u"PRO_PEGADA_LARGADA"_s};
+    for (const QString& t : tables)
+        database().exec(u"DROP TABLE "_s + t);
+    RunRecorder schemaFeedback;
+    const QStringList made = schema::createMonthlyPartitions(database(), schemaFeedback, kDay, kDay);
+    EXPECT_EQ(made.size(), 2 * tables.size());
+    EXPECT_TRUE(made.contains(u"PROUTILI_M201101"_s) && made.contains(u"PROUTILI_MOUTROS"_s)) << made.join(u' ').toStdString();
+    schema::Verification::run(database(), schemaFeedback);
+    EXPECT_GT(number(u"SELECT COUNT(*) AS N FROM pg_indexes WHERE tablename = 'proutili_m201101'"_s), 8);
+
+    writeFile(dateFolder() + garageName(1001), dayFile(1001));
+    writeFile(dateFolder() + garageName(1101), dayFile(1101));
+    RunRecorder feedback;
+    EXPECT_FALSE(run(options(), feedback).failed);
+    EXPECT_GE(feedback.errors().filter(u"Erro fatal I-"_s).size(), 4) << feedback.errors().join(u'\n').toStdString();
+    for (const QString& t : tables) {
+        EXPECT_GT(count(t), 0) << t.toStdString();
+        EXPECT_EQ(count(t + u"_M201101"_s), count(t)) << t.toStdString();
+    }
+
+    const QStringList more = schema::createMonthlyPartitions(database(), schemaFeedback, kDay, kDay.addMonths(1));
+    EXPECT_EQ(more.size(), tables.size());
+    EXPECT_TRUE(more.contains(u"PROUTILI_M201102"_s));
 }
 
 ZARCOVIA_DIALECTS(ImportRunTest);

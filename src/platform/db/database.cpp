@@ -222,6 +222,7 @@ void Database::close()
     m_depth = 0;
     m_doomed = false;
     m_sqlite = nullptr;
+    m_primaryKeys.clear();
 }
 
 void Database::retireStatements()
@@ -316,6 +317,44 @@ void Database::endOfTransaction()
         else
             st->query->finish();
     }
+}
+
+QStringList Database::primaryKey(const QString& table)
+{
+    if (m_dialect != Dialect::PostgreSQL)
+        return {};
+    const QString name = table.toUpper();
+    if (const auto it = m_primaryKeys.constFind(name); it != m_primaryKeys.constEnd())
+        return *it;
+    QStringList columns;
+    {
+        Query q = prepare(QStringLiteral(
+            "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+            "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(:tab) AND i.indisprimary "
+            "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)"));
+        q.bind(QStringLiteral("tab"), name.toLower()).exec();
+        while (q.next())
+            columns << q.text(QStringLiteral("attname")).toUpper();
+    }
+    m_primaryKeys.insert(name, columns);
+    return columns;
+}
+
+pg_conn* Database::postgresConnection()
+{
+    ensureOpen();
+    if (m_dialect != Dialect::PostgreSQL)
+        return nullptr;
+    // libpq runs one command at a time.
+    for (auto& w : m_live) {
+        if (auto st = w.lock(); st && st->query && st->query->isActive())
+            st->query->finish();
+    }
+    const QVariant handle = qt().driver()->handle();
+    // Named after the typedef or the struct, depending on how Qt registered it.
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        return *static_cast<pg_conn* const*>(handle.constData());
+    return nullptr;
 }
 
 bool Database::needsSavepoints() const

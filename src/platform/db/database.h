@@ -3,6 +3,7 @@
 #include "platform/db/column_catalog.h"
 #include "platform/db/connection_settings.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace db {
 
@@ -128,6 +130,17 @@ public:
     // The Qt connection, for what the layer does not cover (metadata).
     QSqlDatabase qt() const;
 
+    // Columns of the table's primary key in key order, upper case (PostgreSQL;
+    // empty elsewhere and for a table without one). Asked once per connection.
+    QStringList primaryKey(const QString& table);
+    // The libpq connection the Qt driver opened, with no Qt result pending
+    // on it; null on other servers.
+    pg_conn* postgresConnection();
+    // Whether db::BatchInsert may send rows in bulk here (on by default);
+    // off, every row goes on its own, as a reference to compare against.
+    void setBatchWrites(bool on) { m_batchWrites = on; }
+    bool batchWrites() const { return m_batchWrites; }
+
     // Savepoints around one statement, where the server would otherwise
     // abort the whole transaction on its failure (PostgreSQL).
     bool needsSavepoints() const;
@@ -137,6 +150,7 @@ public:
 
 private:
     friend class Query;
+    friend class BatchInsert;
     void ensureOpen();
     std::shared_ptr<PreparedStatement> statementFor(const QString& sql);
     void retireStatements();
@@ -153,6 +167,8 @@ private:
     std::vector<std::shared_ptr<PreparedStatement>> m_cache;
     std::vector<std::weak_ptr<PreparedStatement>> m_live;
     sqlite3* m_sqlite = nullptr;   // the open SQLite connection's own handle
+    QHash<QString, QStringList> m_primaryKeys;
+    bool m_batchWrites = true;
 };
 
 // Rolls back unless committed: a transaction never stays open when an error

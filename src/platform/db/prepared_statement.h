@@ -13,6 +13,9 @@ struct sqlite3_stmt;
 
 namespace db {
 
+// A value QtSql would bind as NULL: its null strings and dates included.
+bool isNullValue(const QVariant& v);
+
 // Internal to the database layer: one statement text and its Qt query,
 // prepared lazily against the current connection.
 struct PreparedStatement {

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace db {
 namespace {
 
@@ -18,27 +20,6 @@ QString rightTrimmed(const QString& s)
     while (n > 0 && s.at(n - 1) == u' ')
         --n;
     return s.left(n);
-}
-
-// A value QtSql would bind as NULL: its null strings and dates included.
-bool isNullValue(const QVariant& v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDate:
-        return !v.toDate().isValid();
-    case QMetaType::QDateTime:
-        return !v.toDateTime().isValid();
-    case QMetaType::QTime:
-        return !v.toTime().isValid();
-    default:
-        return false;
-    }
 }
 
 // As QtSql's SQLite driver binds each type, so that both paths store the same.
@@ -71,6 +52,26 @@ int bindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
 }
 
 } // namespace
+
+bool isNullValue(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    default:
+        return false;
+    }
+}
 
 void PreparedStatement::finalizeNative()
 {
@@ -210,7 +211,9 @@ void Query::exec()
     if (!m_st->bindError.isEmpty()) {
         if (m_db->inTransaction())
             m_db->m_doomed = true;
-        throw Error(m_st->bindError, m_st->sql, {}, Fault::Data);
+        // The refusal is this row's: the next row binds afresh.
+        const QString refused = std::exchange(m_st->bindError, QString());
+        throw Error(refused, m_st->sql, {}, Fault::Data);
     }
     m_db->ensureOpen();
     if (m_st->nativeWrite && m_db->m_sqlite) {

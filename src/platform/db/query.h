@@ -66,6 +66,7 @@ public:
 
 private:
     friend class Database;
+    friend class BatchInsert;
     Query(Database* db, std::shared_ptr<PreparedStatement> st);
     void bindValue(const QString& name, const QVariant& value);
     void execNative();
