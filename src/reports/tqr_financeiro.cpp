@@ -193,7 +193,7 @@ private:
         q.exec();
         QStringList keys;
         while (q.next())
-            keys << (m_c.byVehicle ? q.raw(u"CHAVE"_s) : q.date(u"CHAVE"_s).toString(Qt::ISODate));
+            keys << (m_c.byVehicle ? q.text(u"CHAVE"_s) : q.date(u"CHAVE"_s).toString(Qt::ISODate));
         return keys;
     }
 
@@ -294,7 +294,7 @@ private:
             f.bind(q);
             q.exec();
             while (q.next())
-                (*m_vehicleQuantities)[q.raw(u"PR_CAR"_s)].insert(q.integer(u"PR_APL"_s), q.integer(u"QTD"_s));
+                (*m_vehicleQuantities)[q.text(u"PR_CAR"_s)].insert(q.integer(u"PR_APL"_s), q.integer(u"QTD"_s));
         }
         std::vector<Cell> cells(m_layout.slotColumns.size());
         const QHash<qint64, qint64> quantities = m_vehicleQuantities->value(vehicle);
