@@ -206,6 +206,7 @@ TEST_P(GoldenReports, EachReportPrintsItsReference)
         {"trec_linhas_linhas", {u"Trec_linhas"_s, u"--set"_s, u"lin=1"_s}},
         {"trec_linhas_pontos", {u"Trec_linhas"_s, u"--set"_s, u"pon=1"_s}},
         {"trec_linhas_linhas_e_pontos", {u"Trec_linhas"_s, u"--set"_s, u"linpon=1"_s}},
+        {"trec_diario_operacional", {u"Trec_diario_operacional"_s, u"--set"_s, u"dat0=31/10/2024"_s}},
     };
     const bool update = qEnvironmentVariable("ZARCOVIA_UPDATE_GOLDEN") == u"1"_s;
     for (const auto& c : cases) {
