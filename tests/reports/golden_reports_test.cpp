@@ -207,6 +207,7 @@ TEST_P(GoldenReports, EachReportPrintsItsReference)
         {"trec_linhas_pontos", {u"Trec_linhas"_s, u"--set"_s, u"pon=1"_s}},
         {"trec_linhas_linhas_e_pontos", {u"Trec_linhas"_s, u"--set"_s, u"linpon=1"_s}},
         {"trec_diario_operacional", {u"Trec_diario_operacional"_s, u"--set"_s, u"dat0=31/10/2024"_s}},
+        {"trec_pontualidade", {u"Trec_pontualidade"_s, u"--set"_s, u"dat1=01/10/2024"_s}},
     };
     const bool update = qEnvironmentVariable("ZARCOVIA_UPDATE_GOLDEN") == u"1"_s;
     for (const auto& c : cases) {
