@@ -211,6 +211,8 @@ TEST_P(GoldenReports, EachReportPrintsItsReference)
         {"trec_guias", {u"Trec_guias"_s, u"--set"_s, period1, u"--set"_s, period2}},
         {"trec_guias_listagem", {u"Trec_guias"_s, u"--set"_s, period1, u"--set"_s, period2, u"--set"_s, u"for2=1"_s}},
         {"trec_comunicacao", {u"Trec_comunicacao"_s, u"--set"_s, period1}},
+        {"trec_diario_operacional", {u"Trec_diario_operacional"_s, u"--set"_s, u"dat0=31/10/2024"_s}},
+        {"trec_pontualidade", {u"Trec_pontualidade"_s, u"--set"_s, u"dat1=01/10/2024"_s}},
     };
     const bool update = qEnvironmentVariable("ZARCOVIA_UPDATE_GOLDEN") == u"1"_s;
     for (const auto& c : cases) {

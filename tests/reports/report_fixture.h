@@ -7,6 +7,7 @@
 #include "platform/report/text_output.h"
 #include "reports/request.h"
 #include "session/line_cache.h"
+#include "platform/db/query.h"
 #include "session/session.h"
 #include "support/initialized_database.h"
 
@@ -36,12 +37,44 @@ inline reports::RequestValues requestValues(const QList<std::pair<QString, QStri
     return values;
 }
 
+// A realized trip of company "001" (PROVIAGE), departing on `departureDate`
+// (the trip's date when invalid).
+struct Trip {
+    QString line;
+    QDate date;
+    QString departure = QStringLiteral("06:00:00");
+    QDate departureDate;
+    QString direction = QStringLiteral("I");
+    int passengers = 0;
+    int gratuities = 0;
+};
+
 class ReportTest : public testing_support::InitializedDatabaseTest {
 protected:
+    void insertTrip(const Trip& t)
+    {
+        const QDate departs = t.departureDate.isValid() ? t.departureDate : t.date;
+        database()
+            .prepare(QStringLiteral(
+                "INSERT INTO PROVIAGE (PV_EMP, PV_CAR, PV_DAT, PV_HOR, PV_SEQ, PV_LIN, PV_MOT, PV_DAT1, PV_HOR1, "
+                "PV_DAT2, PV_HOR2, PV_PASS, PV_SENT, PV_GRAT) VALUES ('001', '100', :d, '05:00:00', :seq, :l, "
+                "'0000000001', :d1, :h1, :d1, :h1, :p, :s, :g)"))
+            .bind(QStringLiteral(":d"), t.date)
+            .bind(QStringLiteral(":seq"), ++m_tripSeq)
+            .bind(QStringLiteral(":l"), t.line)
+            .bind(QStringLiteral(":d1"), departs)
+            .bind(QStringLiteral(":h1"), t.departure)
+            .bind(QStringLiteral(":p"), t.passengers)
+            .bind(QStringLiteral(":s"), t.direction)
+            .bind(QStringLiteral(":g"), t.gratuities)
+            .exec();
+    }
+
     reports::ReportContext context() { return reports::ReportContext{database(), session, lines}; }
 
     session::Session session;
     session::LineCache lines;
+    int m_tripSeq = 0;
 };
 
 } // namespace report_test

@@ -79,20 +79,7 @@ protected:
     }
     void trip(const QString& code, int day, const QString& direction, int passengers, int gratuities)
     {
-        database()
-            .prepare(u"INSERT INTO PROVIAGE (PV_EMP, PV_CAR, PV_DAT, PV_HOR, PV_SEQ, PV_LIN, PV_MOT, PV_DAT1, PV_HOR1, "
-                     u"PV_DAT2, PV_HOR2, PV_PASS, PV_SENT, PV_GRAT) VALUES ('001', :car, :d, '06:00:00', :seq, :l, "
-                     u"'0000000001', :d1, '06:00:00', :d2, '07:00:00', :p, :s, :g)"_s)
-            .bind(u":car"_s, u"100"_s)
-            .bind(u":d"_s, QDate(2024, 3, day))
-            .bind(u":seq"_s, ++m_seq)
-            .bind(u":l"_s, code)
-            .bind(u":d1"_s, QDate(2024, 3, day))
-            .bind(u":d2"_s, QDate(2024, 3, day))
-            .bind(u":p"_s, passengers)
-            .bind(u":s"_s, direction)
-            .bind(u":g"_s, gratuities)
-            .exec();
+        insertTrip({code, QDate(2024, 3, day), u"06:00:00"_s, {}, direction, passengers, gratuities});
     }
     void cash(const QString& line, int day, int quantity)
     {
@@ -109,7 +96,6 @@ protected:
         return trecDiarioOperacional(context(), report_test::requestValues(sets));
     }
 
-    int m_seq = 0;
 };
 
 TEST_P(TqrDiarioOperacional, HandWorkedFigures)

@@ -97,18 +97,8 @@ protected:
     void trip(int day, const QString& departure, int departureDay, const QString& direction, int passengers,
               int gratuities)
     {
-        database()
-            .prepare(u"INSERT INTO PROVIAGE (PV_EMP, PV_CAR, PV_DAT, PV_HOR, PV_SEQ, PV_LIN, PV_MOT, PV_DAT1, PV_HOR1, "
-                     u"PV_DAT2, PV_HOR2, PV_PASS, PV_SENT, PV_GRAT) VALUES ('001', '100', :d, '05:00:00', :seq, "
-                     u"'00012', '0000000001', :d1, :h1, :d1, :h1, :p, :s, :g)"_s)
-            .bind(u":d"_s, QDate(2024, 3, day))
-            .bind(u":seq"_s, ++m_seq)
-            .bind(u":d1"_s, QDate(2024, 3, departureDay))
-            .bind(u":h1"_s, departure)
-            .bind(u":p"_s, passengers)
-            .bind(u":s"_s, direction)
-            .bind(u":g"_s, gratuities)
-            .exec();
+        insertTrip({u"00012"_s, QDate(2024, 3, day), departure, QDate(2024, 3, departureDay), direction, passengers,
+                    gratuities});
     }
     report::Report build(const QList<std::pair<QString, QString>>& sets)
     {
