@@ -2,6 +2,7 @@
 
 #include "cli/delete_movement.h"
 #include "cli/generate_garage.h"
+#include "cli/gps_commands.h"
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
 #include "cli/output.h"
@@ -195,6 +196,41 @@ QList<Command> buildTable()
             reportList(),
         connected<ReportOptions>(parseReport, [](const ReportOptions& o, Runtime& rt) {
             return runReport(o, rt.session(), rt.connection(), rt.companies());
+        })};
+
+    // GPS trips: import, deletion of a day, the Tecmic trips.
+    const Option kGpsDate{u"--date"_s, u"DD/MM/AAAA"_s, u"dia de operação"_s, true};
+    table << Command{
+        u"import-gps"_s, {},
+        {required(kCompany), kGpsDate,
+         {u"--day-start"_s, u"HH:MM:SS"_s,
+          u"dia de operação iniciando nesse horário e encerrando no dia seguinte (Inicia as);\n"
+          u"sem ela, o próprio dia. [Caixa] Fechamento da configuração prevalece"_s},
+         {u"--vehicle"_s, u"GPSID"_s, u"somente o veículo com esse ID do GPS (M2M)"_s},
+         kVerboseRun},
+        u"importa as viagens realizadas do GPS (M2M ou Conecta, conforme P_GPS_EMP) do dia;\n"
+        u"Ctrl+C para após o veículo em andamento (saída 130)"_s,
+        connected<GpsDayOptions>(
+            parseImportGps,
+            [](const GpsDayOptions& o, Runtime& rt) {
+                return importGps(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<GpsDayOptions>)};
+    table << Command{
+        u"delete-gps"_s, {}, {required(kCompany), kGpsDate},
+        u"elimina as viagens e a receita do GPS do dia (Eliminar Movimento)"_s,
+        connected<GpsDayOptions>(
+            parseGpsDay,
+            [](const GpsDayOptions& o, Runtime& rt) {
+                return deleteGps(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<GpsDayOptions>)};
+    table << Command{
+        u"tecmic-trips"_s, {}, {required(kCompany), kGpsDate},
+        u"lista as viagens Tecmic do dia: partida, chegada, tempo, sentido, linha, serviço, carro,\n"
+        u"motorista"_s,
+        connected<GpsDayOptions>(parseGpsDay, [](const GpsDayOptions& o, Runtime& rt) {
+            return tecmicTrips(o, rt.session(), rt.connection(), rt.companies());
         })};
 
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,

@@ -1,5 +1,6 @@
 #include "gps_import/m2m_import.h"
 
+#include "garage_import/import_run.h"
 #include "gps_import/messages.h"
 #include "platform/core/feedback.h"
 #include "platform/db/query.h"
@@ -61,6 +62,23 @@ std::optional<M2mParameters> M2mParameters::load(db::Database& database)
         p.useDh = q.integer(u"P_CAMPO"_s) != 0;
     }
     return p;
+}
+
+bool applyClosingConfig(RunWindow& window, QStringView fechamento, QStringView startText)
+{
+    const QStringView f = fechamento.trimmed();
+    if (f == u"1") {
+        window.sameDay = true;
+    } else if (f == u"2") {
+        if (!startText.trimmed().isEmpty()) {
+            const std::optional<db::ClockTime> start = garage::normalisedWindowStart(startText);
+            if (!start)
+                return false;
+            window.startSeconds = start->totalSeconds();
+        }
+        window.sameDay = false;
+    }
+    return true;
 }
 
 ItineraryList loadItineraries(db::Database& database)
@@ -328,26 +346,19 @@ std::vector<CardUse> loadCardUses(db::Database& database, const QString& company
 void writeVehicleRows(db::Database& database, const QString& company, const VehicleRows& rows)
 {
     db::Transaction tx(database);
-    // Revenue of a group before its trips, as the groups come.
-    size_t r = 0;
-    auto writeRevenueOf = [&](const QDate& date, const QString& time) {
-        while (r < rows.revenue.size() && rows.revenue[r].groupDate == date && rows.revenue[r].groupTime == time) {
-            const RevenueRow& v = rows.revenue[r++];
-            auto q = database.prepare(kRevenueInsert);
-            q.bind(u":emp"_s, company)
-                .bind(u":car"_s, v.car)
-                .bind(u":dat"_s, v.groupDate)
-                .bind(u":hor"_s, v.groupTime)
-                .bind(u":apl"_s, v.application)
-                .bind(u":qtd"_s, v.count)
-                .bind(u":vlr"_s, v.value)
-                .bind(u":log"_s, v.log);
-            q.tryExec();
-        }
-    };
+    for (const RevenueRow& v : rows.revenue) {
+        auto q = database.prepare(kRevenueInsert);
+        q.bind(u":emp"_s, company)
+            .bind(u":car"_s, v.car)
+            .bind(u":dat"_s, v.groupDate)
+            .bind(u":hor"_s, v.groupTime)
+            .bind(u":apl"_s, v.application)
+            .bind(u":qtd"_s, v.count)
+            .bind(u":vlr"_s, v.value)
+            .bind(u":log"_s, v.log);
+        q.tryExec();
+    }
     for (const TripRow& t : rows.trips) {
-        if (t.sequence == 1)
-            writeRevenueOf(t.groupDate, t.groupTime);
         auto q = database.prepare(kTripInsert);
         q.bind(u":emp"_s, company)
             .bind(u":car"_s, t.car)
@@ -371,9 +382,6 @@ void writeVehicleRows(db::Database& database, const QString& company, const Vehi
             .bind(u":log"_s, t.log);
         q.tryExec();
     }
-    // Groups whose trips all failed to be written still keep their revenue.
-    while (r < rows.revenue.size())
-        writeRevenueOf(rows.revenue[r].groupDate, rows.revenue[r].groupTime);
     tx.commit();
 }
 

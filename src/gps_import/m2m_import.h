@@ -37,6 +37,12 @@ struct M2mOptions {
     QString baseFolder;            // the configuration file's folder
 };
 
+// [Caixa] Fechamento over the window chosen: "1" the same day, "2" from
+// Hora_Inicial_Fechamento_2 (normalised as the start field is; blank keeps
+// the start chosen), any other value keeps the choice. False when the hour
+// is not a time (the window is then left as chosen).
+bool applyClosingConfig(RunWindow& window, QStringView fechamento, QStringView startText);
+
 // The itinerary stop list of every company, kinds marked. Throws db::Error.
 ItineraryList loadItineraries(db::Database& database);
 
