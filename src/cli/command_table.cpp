@@ -233,6 +233,29 @@ QList<Command> buildTable()
             return tecmicTrips(o, rt.session(), rt.connection(), rt.companies());
         })};
 
+    table << Command{
+        u"generate-gps"_s, {},
+        {{u"--out"_s, u"ARQUIVO"_s, u"arquivo SQLite de passagens (tabela dado_lido)"_s, true}, kFrom, kTo,
+         {u"--vehicles"_s, u"N"_s, u"quantidade de veículos"_s, true},
+         {u"--seed"_s, u"S"_s, u"semente (padrão 1): a mesma de generate-garage dá a mesma frota e os mesmos dias"_s},
+         {u"--registers"_s, {}, u"grava também pontos, itinerários, C_GPS e os parâmetros do GPS no banco"_s},
+         {u"--csv"_s, u"PASTA"_s, u"grava também dado_lido.csv nessa pasta (carga no MariaDB)"_s}},
+        u"gera as passagens por ponto de um servidor M2M para a frota de generate-garage"_s,
+        [](const Arguments& args, QString* error) -> std::optional<Run> {
+            const auto options = parseGenerateGps(args, error);
+            if (!options)
+                return std::nullopt;
+            return Run([options = *options](Runtime& rt) {
+                if (!options.registers)
+                    return generateGps(options, nullptr, QString());
+                if (const int rc = rt.connect(); rc != Ok)
+                    return rc;
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+                return generateGps(options, &rt.connection(), QFileInfo(rt.session().iniPath).absolutePath());
+            });
+        }};
+
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,
                      [](const Arguments&, QString*) -> std::optional<Run> {
                          return Run([](Runtime&) {

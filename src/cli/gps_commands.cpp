@@ -12,6 +12,7 @@
 #include "session/session.h"
 #include "session/text_helpers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTime>
 
@@ -240,6 +241,75 @@ int tecmicTrips(const GpsDayOptions& options, session::Session& session, db::Dat
         out(QStringList{t.departure, t.arrival, t.duration, t.direction, t.line, t.service, t.vehicle, t.driver}.join(
             u'\t'));
     out(gps::msg::success.toString());
+    return Ok;
+}
+
+} // namespace cli
+
+namespace cli {
+
+std::optional<GenerateGpsOptions> parseGenerateGps(const Arguments& args, QString* error)
+{
+    GenerateGpsOptions o;
+    demo::GeneratorOptions& g = o.generator.fleet;
+    const std::optional<Period> period = parsePeriod(args, true, error);
+    if (!period)
+        return std::nullopt;
+    g.from = period->from;
+    g.to = period->to;
+    bool ok = false;
+    g.vehicles = args.value(u"--vehicles"_s).trimmed().toInt(&ok);
+    if (!ok) {
+        *error = u"Quantidade de veículos inválida: \"%1\"."_s.arg(shown(args.value(u"--vehicles"_s)));
+        return std::nullopt;
+    }
+    g.seed = 1;
+    if (args.has(u"--seed"_s)) {
+        g.seed = args.value(u"--seed"_s).trimmed().toULongLong(&ok);
+        if (!ok) {
+            *error = u"Semente inválida: \"%1\"."_s.arg(shown(args.value(u"--seed"_s)));
+            return std::nullopt;
+        }
+    }
+    g.folder = u"."_s;
+    const QString problem = demo::GarageGenerator::validate(g);
+    if (!problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
+    }
+    o.generator.out = args.value(u"--out"_s);
+    o.generator.csvFolder = args.value(u"--csv"_s);
+    o.registers = args.flag(u"--registers"_s);
+    return o;
+}
+
+int generateGps(const GenerateGpsOptions& options, db::Database* registers, const QString& iniFolder)
+{
+    const demo::GpsGenerationSummary summary = demo::GpsGenerator().generate(options.generator);
+    if (!summary.ok()) {
+        err(summary.error);
+        return Failed;
+    }
+    out(u"Passagens gravadas: %1 (%2 veículos-dia) em %3"_s.arg(summary.passages).arg(summary.vehicleDays).arg(
+        options.generator.out));
+    if (!registers)
+        return Ok;
+    // P_GPS_BAN holds 50 characters: the file relative to the configuration.
+    QString stored = QDir(iniFolder).relativeFilePath(QFileInfo(options.generator.out).absoluteFilePath());
+    if (stored.size() > 50)
+        stored = QFileInfo(options.generator.out).absoluteFilePath();
+    if (stored.size() > 50) {
+        err(u"O caminho do arquivo não cabe em P_GPS_BAN (50 caracteres): %1"_s.arg(stored));
+        return Failed;
+    }
+    try {
+        demo::GarageGenerator().writeRegisters(*registers, options.generator.fleet);
+        demo::GpsGenerator().writeRegisters(*registers, options.generator, stored);
+    } catch (const db::Error& e) {
+        err(e.text());
+        return Failed;
+    }
+    out(u"Cadastros do GPS gravados; P_GPS_BAN = %1"_s.arg(stored));
     return Ok;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo_data/gps_generator.h"
 #include "platform/db/clock_time.h"
 
 #include <QDate>
@@ -40,5 +41,20 @@ int deleteGps(const GpsDayOptions& options, session::Session& session, db::Datab
 // The Tecmic viewer's eight cells, one line per trip, without its wait.
 int tecmicTrips(const GpsDayOptions& options, session::Session& session, db::Database& connection,
                 const QStringList& companies);
+
+} // namespace cli
+
+namespace cli {
+
+// generate-gps --out FILE --from DD/MM/YYYY --to DD/MM/YYYY --vehicles N [--seed S] [--registers] [--csv DIR]
+struct GenerateGpsOptions {
+    demo::GpsGeneratorOptions generator;
+    bool registers = false;
+};
+std::optional<GenerateGpsOptions> parseGenerateGps(const Arguments& args, QString* error);
+// Writes the tracking file (and the CSV); with a connection, also the
+// garage registers and the GPS ones, the parameter row pointing at the file
+// relative to the configuration's folder. Returns the exit code.
+int generateGps(const GenerateGpsOptions& options, db::Database* registers, const QString& iniFolder);
 
 } // namespace cli
