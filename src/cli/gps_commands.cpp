@@ -2,6 +2,7 @@
 
 #include "cli/cli_feedback.h"
 #include "cli/command_table.h"
+#include "cli/generate_garage.h"
 #include "cli/options.h"
 #include "cli/stop_on_interrupt.h"
 #include "gps_import/conecta_import.h"
@@ -29,6 +30,19 @@ public:
     bool stopRequested() override { return StopOnInterrupt::requested(); }
     QStringList messages;
 };
+
+QString elapsedText(qint64 ms);
+
+// The final panel: the run's outcome and its counter.
+int finish(bool stopped, QStringView counter, qint64 read, qint64 elapsedMs, bool failed)
+{
+    if (stopped)
+        return Interrupted;
+    out(gps::msg::success.toString());
+    out(counter.toString() + QString::number(read));
+    out(gps::msg::elapsed.toString() + elapsedText(elapsedMs));
+    return failed ? Failed : Ok;
+}
 
 void printTab(QStringView caption, const QStringList& lines)
 {
@@ -169,12 +183,7 @@ int importGps(const GpsDayOptions& options, session::Session& session, db::Datab
         }
         printTab(gps::msg::tabConsistencies, r.consistencies);
         printTab(gps::msg::tabInconsistencies, r.inconsistencies);
-        if (r.stopped)
-            return Interrupted;
-        out(gps::msg::success.toString());
-        out(gps::msg::recordsRead.toString() + QString::number(r.rowsRead));
-        out(gps::msg::elapsed.toString() + elapsedText(r.elapsedMs));
-        return r.failed ? Failed : Ok;
+        return finish(r.stopped, gps::msg::recordsRead, r.rowsRead, r.elapsedMs, r.failed);
     }
 
     gps::M2mOptions o;
@@ -200,12 +209,7 @@ int importGps(const GpsDayOptions& options, session::Session& session, db::Datab
     printTab(gps::msg::tabUnlocatedTrips, r.unlocatedTrips);
     printTab(gps::msg::tabNotLocated, r.notLocated);
     printTab(gps::msg::tabConsolidated, r.consolidated);
-    if (r.stopped)
-        return Interrupted;
-    out(gps::msg::success.toString());
-    out(gps::msg::filesRead.toString() + QString::number(r.passagesRead));
-    out(gps::msg::elapsed.toString() + elapsedText(r.elapsedMs));
-    return r.failedVehicles.isEmpty() ? Ok : Failed;
+    return finish(r.stopped, gps::msg::filesRead, r.passagesRead, r.elapsedMs, !r.failedVehicles.isEmpty());
 }
 
 int deleteGps(const GpsDayOptions& options, session::Session& session, db::Database& connection,
@@ -251,26 +255,11 @@ namespace cli {
 std::optional<GenerateGpsOptions> parseGenerateGps(const Arguments& args, QString* error)
 {
     GenerateGpsOptions o;
+    const std::optional<demo::GeneratorOptions> fleet = parseFleetOptions(args, error);
+    if (!fleet)
+        return std::nullopt;
+    o.generator.fleet = *fleet;
     demo::GeneratorOptions& g = o.generator.fleet;
-    const std::optional<Period> period = parsePeriod(args, true, error);
-    if (!period)
-        return std::nullopt;
-    g.from = period->from;
-    g.to = period->to;
-    bool ok = false;
-    g.vehicles = args.value(u"--vehicles"_s).trimmed().toInt(&ok);
-    if (!ok) {
-        *error = u"Quantidade de veículos inválida: \"%1\"."_s.arg(shown(args.value(u"--vehicles"_s)));
-        return std::nullopt;
-    }
-    g.seed = 1;
-    if (args.has(u"--seed"_s)) {
-        g.seed = args.value(u"--seed"_s).trimmed().toULongLong(&ok);
-        if (!ok) {
-            *error = u"Semente inválida: \"%1\"."_s.arg(shown(args.value(u"--seed"_s)));
-            return std::nullopt;
-        }
-    }
     g.folder = u"."_s;
     const QString problem = demo::GarageGenerator::validate(g);
     if (!problem.isEmpty()) {

@@ -22,26 +22,6 @@ struct ConectaTrip {
     Trip trip;
 };
 
-QDateTime readTimestamp(const QVariant& value, const QString& qtPattern)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime d = value.toDateTime();
-        return d.isValid() ? QDateTime(d.date(), d.time(), Qt::UTC) : QDateTime();
-    }
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty() || text == u"0" || text.startsWith(u"0000-00-00"))
-        return {};
-    QDateTime d = QDateTime::fromString(text, qtPattern);
-    if (!d.isValid())
-        d = QDateTime::fromString(text, Qt::ISODate);
-    if (!d.isValid())
-        return {};
-    const QTime t = d.time();
-    return QDateTime(d.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
-}
-
 QString lineText(const ConectaTrip& c, const QString& marker)
 {
     const QString when = u"dd/MM/yyyy HH:mm:ss"_s;
@@ -175,8 +155,8 @@ ConectaResult ConectaImport::run(core::Feedback& feedback)
         c.row.vehicleCode = q.text(u"veicucodigo"_s).left(8);
         c.row.lineNumber = q.integer(u"linhacodigo"_s);
         c.row.direction = q.integer(u"sentido"_s) == 1 ? u'I' : u'V';
-        c.row.departure = readTimestamp(q.value(u"saidaGPS"_s), qtPattern);
-        c.row.arrival = readTimestamp(q.value(u"chegadaGPS"_s), qtPattern);
+        c.row.departure = readGpsMoment(q.value(u"saidaGPS"_s), qtPattern);
+        c.row.arrival = readGpsMoment(q.value(u"chegadaGPS"_s), qtPattern);
         c.lineCode = conectaLineCode(m_lines, c.row.lineNumber);
         bool ok = false;
         const qint64 gpsCode = c.row.vehicleCode.trimmed().toLongLong(&ok);

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -25,24 +26,6 @@ const QString kRevenueInsert = uR"(INSERT INTO PRORECEI_GPS (PR_EMP, PR_CAR, PR_
 QString right3(int n)
 {
     return QString::number(n).rightJustified(3, u' ');
-}
-
-// A timestamp as the tracking database hands it back: a date-time, or text
-// in the configured pattern (an SQLite file keeps text).
-QDateTime readMoment(const QVariant& value, const QString& qtPattern)
-{
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime d = value.toDateTime();
-        return QDateTime(d.date(), d.time(), Qt::UTC);
-    }
-    const QString text = value.toString().trimmed();
-    QDateTime d = QDateTime::fromString(text, qtPattern);
-    if (!d.isValid())
-        d = QDateTime::fromString(text, Qt::ISODate);
-    if (!d.isValid())
-        return {};
-    const QTime t = d.time();
-    return QDateTime(d.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
 }
 
 } // namespace
@@ -62,6 +45,27 @@ std::optional<M2mParameters> M2mParameters::load(db::Database& database)
         p.useDh = q.integer(u"P_CAMPO"_s) != 0;
     }
     return p;
+}
+
+QDateTime readGpsMoment(const QVariant& value, const QString& qtPattern)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime d = value.toDateTime();
+        return d.isValid() ? QDateTime(d.date(), d.time(), Qt::UTC) : QDateTime();
+    }
+    const QString text = value.toString().trimmed();
+    // A zero date stands for none on MySQL servers.
+    if (text.isEmpty() || text == u"0" || text.startsWith(u"0000-00-00"))
+        return {};
+    QDateTime d = QDateTime::fromString(text, qtPattern);
+    if (!d.isValid())
+        d = QDateTime::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        return {};
+    const QTime t = d.time();
+    return QDateTime(d.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
 }
 
 bool applyClosingConfig(RunWindow& window, QStringView fechamento, QStringView startText)
@@ -176,7 +180,7 @@ bool PassageSource::next(qint64* gpsId, Passage* passage)
     if (!m_rows || !m_rows->next())
         return false;
     *gpsId = m_rows->integer(u"VEI_ID"_s);
-    passage->at = readMoment(m_rows->value(m_parameters.timestampColumn()), m_qtPattern);
+    passage->at = readGpsMoment(m_rows->value(m_parameters.timestampColumn()), m_qtPattern);
     // The tracking server's clock an hour behind: moved after the window.
     if (m_parameters.shiftHour)
         passage->at = passage->at.addSecs(3600);
@@ -387,26 +391,15 @@ void writeVehicleRows(db::Database& database, const QString& company, const Vehi
 
 void deleteGpsDay(db::Database& database, const QString& company, const QDate& date, bool revenueFirst)
 {
+    const std::pair<const char16_t*, const char16_t*> trips{u"PROVIAGE_GPS", u"PV_"};
+    const std::pair<const char16_t*, const char16_t*> revenue{u"PRORECEI_GPS", u"PR_"};
     db::Transaction tx(database);
-    auto trips = [&] {
-        database.prepare(u"DELETE FROM PROVIAGE_GPS WHERE PV_EMP = :emp AND PV_DAT = :dat"_s)
+    for (const auto& [table, prefix] : revenueFirst ? std::array{revenue, trips} : std::array{trips, revenue})
+        database.prepare(u"DELETE FROM %1 WHERE %2EMP = :emp AND %2DAT = :dat"_s.arg(QString::fromUtf16(table),
+                                                                                   QString::fromUtf16(prefix)))
             .bind(u":emp"_s, company)
             .bind(u":dat"_s, date)
             .exec();
-    };
-    auto revenue = [&] {
-        database.prepare(u"DELETE FROM PRORECEI_GPS WHERE PR_EMP = :emp AND PR_DAT = :dat"_s)
-            .bind(u":emp"_s, company)
-            .bind(u":dat"_s, date)
-            .exec();
-    };
-    if (revenueFirst) {
-        revenue();
-        trips();
-    } else {
-        trips();
-        revenue();
-    }
     tx.commit();
 }
 

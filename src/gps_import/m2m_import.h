@@ -37,6 +37,11 @@ struct M2mOptions {
     QString baseFolder;            // the configuration file's folder
 };
 
+// A timestamp as the tracking database hands it back: a date-time, or text
+// in the P_GPS_FOR pattern (an SQLite file keeps text). Invalid for NULL,
+// blank or zero. Wall-clock time, UTC-spec, to the second.
+QDateTime readGpsMoment(const QVariant& value, const QString& qtPattern);
+
 // [Caixa] Fechamento over the window chosen: "1" the same day, "2" from
 // Hora_Inicial_Fechamento_2 (normalised as the start field is; blank keeps
 // the start chosen), any other value keeps the choice. False when the hour

@@ -2,6 +2,7 @@
 // passages of the same fleet, imported, re-imported, listed and deleted; and
 // the Conecta checks and Tecmic durations as tables.
 #include "cli/command_table.h"
+#include "support/run_cli.h"
 #include "gps_import/conecta_import.h"
 #include "gps_import/tecmic.h"
 #include "platform/db/database.h"
@@ -21,34 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
-
-Outcome runCli(const QStringList& args)
-{
-    QTemporaryFile out, err;
-    EXPECT_TRUE(out.open() && err.open());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
-    dup2(out.handle(), STDOUT_FILENO);
-    dup2(err.handle(), STDERR_FILENO);
-    Outcome o;
-    o.code = cli::run(args, QCoreApplication::applicationFilePath());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut, STDOUT_FILENO);
-    dup2(savedErr, STDERR_FILENO);
-    close(savedOut);
-    close(savedErr);
-    out.seek(0);
-    err.seek(0);
-    o.out = QString::fromUtf8(out.readAll());
-    o.err = QString::fromUtf8(err.readAll());
-    return o;
-}
+using Outcome = testing_support::CliOutcome;
+using testing_support::runCli;
 
 class GpsCommands : public ::testing::Test {
 protected:
