@@ -403,6 +403,33 @@ void deleteGpsDay(db::Database& database, const QString& company, const QDate& d
     tx.commit();
 }
 
+QStringList itineraryPane(const ItineraryList& list)
+{
+    QStringList lines{u"LINHA        S VEIC.   PONTO MINIMO"_s};
+    for (size_t i = 0; i < list.size(); ++i) {
+        const ItineraryEntry& e = list[i];
+        if (i == 0 || list[i - 1].line != e.line || list[i - 1].direction != e.direction)
+            lines << u"-----------------------------------"_s;
+        QString flags;
+        for (QChar f : e.modelFlags)
+            flags += f;
+        lines << QStringList{QString::number(e.line), e.shortName, QString(e.direction), flags, QString(e.kind),
+                             QString::number(e.stop), e.minimumTime}
+                     .join(u' ');
+    }
+    return lines;
+}
+
+QStringList passagePane(qint64 gpsId, const std::vector<Passage>& passages)
+{
+    QStringList lines;
+    for (const Passage& p : passages)
+        lines << QStringList{u"xxxx"_s, QString::number(gpsId), p.at.toString(u"dd/MM/yyyy HH:mm:ss"_s),
+                             QString::number(p.stop)}
+                     .join(u' ');
+    return lines;
+}
+
 QString listingLine(const QString& marker, const QString& car, const QString& line, const QString& shortName,
                     const QString& driver, const QString& conductor, QChar direction, const QDateTime& start,
                     const QDateTime& end, const QString& duration, int passengers, int freePassengers)

@@ -124,6 +124,11 @@ std::vector<CardUse> loadCardUses(db::Database& database, const QString& company
 // one transaction; Conecta deletes the revenue first. Throws db::Error.
 void deleteGpsDay(db::Database& database, const QString& company, const QDate& date, bool revenueFirst = false);
 
+// The side panes: "Linhas" (the itinerary stop list under its header) and
+// "Todas as detecções" (the last vehicle's passages).
+QStringList itineraryPane(const ItineraryList& list);
+QStringList passagePane(qint64 gpsId, const std::vector<Passage>& passages);
+
 // One line of the closing listing (Consolidated marks a group's first trip
 // with ">").
 QString listingLine(const QString& marker, const QString& car, const QString& line, const QString& shortName,

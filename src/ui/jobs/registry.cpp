@@ -1,6 +1,7 @@
 #include "ui/jobs/registry.h"
 
 #include "ui/jobs/tgerar_funcionarios.h"
+#include "ui/jobs/tgerar_gps.h"
 #include "ui/jobs/tgerar_proc2.h"
 #include "ui/jobs/tgerar_proc3.h"
 #include "ui/widgets/screen_registry.h"
@@ -18,6 +19,9 @@ void registerJobScreens(ScreenRegistry& screens)
         return new Tgerar_proc3(c.db, c.session, c.companies, parent);
     });
     screens.addPerUseOnSession<Tgerar_funcionarios>(u"Tgerar_funcionarios"_s);
+    screens.add(u"Tgerar_gps"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_gps(c.db, c.session, c.companies, parent);
+    });
 }
 
 } // namespace ui
