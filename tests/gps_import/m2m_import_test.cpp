@@ -2,6 +2,7 @@
 // tracking file: the rows written column by column, card uses on the
 // boundary seconds, duplicates on a second run, deletion, and the reading of
 // the passage table (window, P_FUSO, P_CAMPO, vehicle filter).
+#include "gps_import/conecta_import.h"
 #include "gps_import/m2m_import.h"
 #include "gps_import/messages.h"
 #include "platform/core/feedback.h"
@@ -318,6 +319,76 @@ TEST_P(M2mRun, MissingTrackingFileFailsToConnectAndIsNotCreated)
     EXPECT_TRUE(r.connectionFailed);
     EXPECT_EQ(feedback.messages, QStringList{msg::connectionFailed.toString() + u"gps.db)"_s});
     EXPECT_FALSE(QFileInfo::exists(gpsFile()));
+}
+
+// Conecta on the same registers: a view over a table in the tracking file.
+TEST_P(M2mRun, ConectaChecksGroupsAndTheWriteRule)
+{
+    for (auto [code, desc] : {std::pair{30, "0042"}, std::pair{40, "42"}})
+        database()
+            .prepare(u"INSERT INTO LINHAS (L_CODM, L_CODD, L_DESC2) VALUES (:c, :c2, :d)"_s)
+            .bind(u":c"_s, code)
+            .bind(u":c2"_s, code)
+            .bind(u":d"_s, QString::fromLatin1(desc))
+            .exec();
+    {
+        db::ConnectionSettings s;
+        s.protocol = u"sqlite"_s;
+        s.database = gpsFile();
+        db::Database file(s);
+        file.open();
+        file.exec(u"CREATE TABLE oper (veicucodigo TEXT, linhacodigo INTEGER, sentido INTEGER, saidaGPS TEXT, "
+                  u"chegadaGPS TEXT)"_s);
+        file.exec(u"CREATE VIEW view_Torvelo_operacao AS SELECT * FROM oper"_s);
+        const char* rows[][5] = {
+            {"77", "42", "1", "2010-03-05 06:00:00", "2010-03-05 06:30:00"},
+            {"77", "42", "2", "2010-03-05 06:40:00", "2010-03-05 06:48:00"},   // 8 min, nobody: not written
+            {"77", "42", "1", "2010-03-05 06:40:00", "2010-03-05 06:50:00"},   // same departure: skipped
+            {"77", "42", "1", "2010-03-05 07:00:00", "2010-03-05 07:08:00"},   // 8 min, one passenger
+            {"77", "0", "1", "2010-03-05 08:00:00", ""},
+            {"777", "42", "1", "2010-03-05 09:00:00", "2010-03-05 09:30:00"},
+            {"abc", "99", "1", "2010-03-05 09:00:00", "2010-03-05 09:30:00"},
+            {"77", "42", "1", "2010-03-06 00:00:00", "2010-03-06 00:30:00"},   // outside the window
+        };
+        for (const auto& r : rows) {
+            auto q = file.prepare(u"INSERT INTO oper VALUES (:v, :l, :s, :d, :a)"_s);
+            q.bind(u":v"_s, QString::fromLatin1(r[0]))
+                .bind(u":l"_s, QString::fromLatin1(r[1]).toInt())
+                .bind(u":s"_s, QString::fromLatin1(r[2]).toInt())
+                .bind(u":d"_s, QString::fromLatin1(r[3]))
+                .bind(u":a"_s, QString::fromLatin1(r[4]))
+                .exec();
+        }
+        file.close();
+    }
+    addUse("06:10:00", 901, "4.50", u"0000000011"_s);
+    addUse("07:05:00", 901, "4.50", u"0000000011"_s);
+
+    gps::ConectaOptions o;
+    o.company = u"001"_s;
+    o.window = RunWindow{kDay};
+    o.baseFolder = m_dir.path();
+    Recorder feedback;
+    const gps::ConectaResult r =
+        gps::ConectaImport(database().recipe(), parameters().gps, gps::loadConectaLines(database()), o).run(feedback);
+    EXPECT_FALSE(r.connectionFailed);
+    EXPECT_FALSE(r.failed) << feedback.errors.join(u'\n').toStdString();
+    EXPECT_EQ(r.rowsRead, 7);
+    ASSERT_EQ(r.inconsistencies.size(), 3);
+    EXPECT_TRUE(r.inconsistencies[0].endsWith(u"Viagem incompleta"_s));
+    EXPECT_TRUE(r.inconsistencies[1].endsWith(u"Carro inexistente"_s));
+    EXPECT_TRUE(r.inconsistencies[2].endsWith(u"Carro inexistente"_s));
+    EXPECT_EQ(r.consistencies.size(), 4);
+    EXPECT_EQ(trips(), (QStringList{
+        u"001|0000004321|2010-03-05|06:00:00|1|00030|0000000011|0000000000|2010-03-05|06:00:00|2010-03-05|06:30:00|"
+        u"00:30:00|1|I|00000|0.00|0|0.00|2010-03-05"_s,
+        u"001|0000004321|2010-03-05|07:00:00|1|00030|0000000011|0000000000|2010-03-05|07:00:00|2010-03-05|07:08:00|"
+        u"00:08:00|1|I|00000|0.00|0|0.00|2010-03-05"_s}));
+    EXPECT_EQ(revenue(), (QStringList{u"001|0000004321|2010-03-05|06:00:00|901|1|4.50|2010-03-05"_s,
+                                      u"001|0000004321|2010-03-05|07:00:00|901|1|4.50|2010-03-05"_s}));
+    deleteGpsDay(database(), u"001"_s, kDay, true);
+    EXPECT_TRUE(trips().isEmpty());
+    EXPECT_TRUE(revenue().isEmpty());
 }
 
 ZARCOVIA_DIALECTS(M2mRun);
