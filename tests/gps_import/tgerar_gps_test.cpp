@@ -12,6 +12,7 @@
 #include "schema/catalog.h"
 #include "schema/init_db.h"
 #include "ui/jobs/tgerar_gps.h"
+#include "ui/jobs/tgerar_gps_tecmic2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -192,6 +193,57 @@ TEST_P(BiggerGpsScreen, ClosingMidRunStopsAndWaits)
     EXPECT_FALSE(s.running());
     EXPECT_FALSE(s.isVisible());
     EXPECT_TRUE(s.lastResult().stopped);
+}
+
+// The Tecmic viewer: one trip at a time on a timer, Processar off while it
+// steps, the cells and the count, and closing stops it.
+TEST_P(GpsScreen, TecmicStepsThroughTheDay)
+{
+    const QString company = m_session.integrationCompanyCode;
+    const char* rows[][4] = {{"2010-03-05 23:50:00", "2010-03-06 00:20:00", "101", "7001"},
+                             {"2010-03-05 06:00:00", "2010-03-05 06:45:00", "102", "7002"},
+                             {"2010-03-06 06:00:00", "2010-03-06 06:45:00", "102", "7002"}};
+    for (const auto& r : rows)
+        database()
+            .prepare(u"INSERT INTO TRATECMIC (TE_EMP, TE_DA1, TE_DA2, TE_SEN, TE_LIN, TE_SER, TE_CAR, TE_COD) "
+                     u"VALUES (:e, :d1, :d2, 'I', :l, '00012', :c, '123456')"_s)
+            .bind(u":e"_s, company)
+            .bind(u":d1"_s, QString::fromLatin1(r[0]))
+            .bind(u":d2"_s, QString::fromLatin1(r[1]))
+            .bind(u":l"_s, QString::fromLatin1(r[2]))
+            .bind(u":c"_s, QString::fromLatin1(r[3]))
+            .exec();
+    Tgerar_gps_Tecmic2 s(database(), m_session);
+    s.setStepInterval(300);
+    s.show();
+    auto* dat1 = s.findChild<QLineEdit*>(u"dat1"_s);
+    auto* processar = s.findChild<QPushButton*>(u"Processar"_s);
+    EXPECT_FALSE(processar->isEnabled());
+    dat1->setText(u"05/03/2010"_s);
+    EXPECT_TRUE(processar->isEnabled());
+    MessageBoxCloser closer;
+    bool done = false;
+    QObject::connect(&s, &Tgerar_gps_Tecmic2::done, [&] { done = true; });
+    s.processarClick();
+    EXPECT_TRUE(s.stepping());
+    EXPECT_FALSE(processar->isEnabled());
+    // Ordered by vehicle: 7001's trip first, crossing midnight.
+    EXPECT_EQ(s.cells(), (QStringList{u"23:50:00"_s, u"00:20:00"_s, u"00:30"_s, u"I"_s, u"101"_s, u"00012"_s,
+                                      u"7001"_s, u"123456"_s}));
+    EXPECT_EQ(s.shown(), 1);
+    EXPECT_TRUE(s.findChild<QLineEdit*>(u"Edit1"_s)->text().contains(u"TRATECMIC"_s));
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
+    EXPECT_EQ(s.shown(), 2);
+    EXPECT_EQ(s.findChild<QLabel*>(u"tot_via"_s)->text(), u"2"_s);
+    EXPECT_TRUE(processar->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !closer.texts.isEmpty(); }, 5000));
+    EXPECT_EQ(closer.texts.last(), u"Processo realizado com sucesso."_s);
+
+    // Closing mid-way stops the stepping.
+    s.processarClick();
+    EXPECT_TRUE(s.stepping());
+    s.close();
+    EXPECT_FALSE(s.stepping());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GpsScreen, ::testing::Values(db::Dialect::SQLite), testing_support::dialectTestName);
