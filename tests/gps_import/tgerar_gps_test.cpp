@@ -12,6 +12,7 @@
 #include "schema/catalog.h"
 #include "schema/init_db.h"
 #include "ui/jobs/tgerar_gps.h"
+#include "ui/jobs/tgerar_gps_integra.h"
 #include "ui/jobs/tgerar_gps_tecmic2.h"
 
 #include <QAction>
@@ -244,6 +245,42 @@ TEST_P(GpsScreen, TecmicStepsThroughTheDay)
     EXPECT_TRUE(s.stepping());
     s.close();
     EXPECT_FALSE(s.stepping());
+}
+
+// The Conecta screen: settings read at creation, a run to "Fim" over a view.
+TEST_P(GpsScreen, ConectaRunToTheEnd)
+{
+    {
+        db::ConnectionSettings s;
+        s.protocol = u"sqlite"_s;
+        s.database = m_dir.filePath(u"conecta.db"_s);
+        db::Database file(s);
+        file.open();
+        file.exec(u"CREATE TABLE oper (veicucodigo TEXT, linhacodigo INTEGER, sentido INTEGER, saidaGPS TEXT, "
+                  u"chegadaGPS TEXT)"_s);
+        file.exec(u"CREATE VIEW view_Torvelo_operacao AS SELECT * FROM oper"_s);
+        file.exec(u"INSERT INTO oper VALUES ('7001', 101, 1, '2010-03-05 06:00:00', '2010-03-05 06:50:00'), "
+                  u"('7001', 101, 2, '2010-03-05 07:00:00', NULL), ('12', 555, 1, '2010-03-05 08:00:00', "
+                  u"'2010-03-05 09:00:00')"_s);
+        file.close();
+    }
+    database().exec(u"UPDATE LINHAS SET L_DESC2 = '101' WHERE L_CODM = 101"_s);
+    database().exec(u"UPDATE PROPARAM SET P_GPS_EMP = 1, P_GPS_BAN = 'conecta.db' WHERE P_EMP = '001'"_s);
+    Tgerar_gps_integra s(database(), m_session, m_companies);
+    s.show();
+    EXPECT_EQ(s.windowTitle(), u"Importação das Viagens Realizadas (GPS - Conecta)"_s);
+    s.findChild<QLineEdit*>(u"dat1"_s)->setText(u"05/03/2010"_s);
+    s.dat1Exit();
+    s.processarClick();
+    ASSERT_TRUE(waitFor([&] { return s.finished(); }));
+    EXPECT_EQ(s.panelLines().value(1), u"Registros lidos : 3"_s);
+    EXPECT_EQ(s.lastResult().consistencies.size(), 1);
+    ASSERT_EQ(s.lastResult().inconsistencies.size(), 2);
+    EXPECT_TRUE(s.lastResult().inconsistencies[0].endsWith(u"Carro inexistente"_s));
+    EXPECT_TRUE(s.lastResult().inconsistencies[1].endsWith(u"Viagem incompleta"_s));
+    s.pararClick();
+    EXPECT_FALSE(s.finished());
+    EXPECT_EQ(trips(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GpsScreen, ::testing::Values(db::Dialect::SQLite), testing_support::dialectTestName);

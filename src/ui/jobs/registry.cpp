@@ -2,6 +2,7 @@
 
 #include "ui/jobs/tgerar_funcionarios.h"
 #include "ui/jobs/tgerar_gps.h"
+#include "ui/jobs/tgerar_gps_integra.h"
 #include "ui/jobs/tgerar_gps_tecmic2.h"
 #include "ui/jobs/tgerar_proc2.h"
 #include "ui/jobs/tgerar_proc3.h"
@@ -22,6 +23,9 @@ void registerJobScreens(ScreenRegistry& screens)
     screens.addPerUseOnSession<Tgerar_funcionarios>(u"Tgerar_funcionarios"_s);
     screens.add(u"Tgerar_gps"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
         return new Tgerar_gps(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tgerar_gps_integra"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_gps_integra(c.db, c.session, c.companies, parent);
     });
     screens.add(u"Tgerar_gps_Tecmic2"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
         return new Tgerar_gps_Tecmic2(c.db, c.session, parent);

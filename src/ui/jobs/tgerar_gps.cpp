@@ -38,12 +38,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString kStop = u"Parar"_s;
-const QString kEnd = u"Fim"_s;
-
-} // namespace
 
 Tgerar_gps::Tgerar_gps(db::Database& database, session::Session& session, const QStringList& companies,
                        QWidget* parent)
@@ -72,26 +66,8 @@ Tgerar_gps::Tgerar_gps(db::Database& database, session::Session& session, const 
     grid->addWidget(m_dataCaption, 1, 0);
     grid->addWidget(m_dat1, 1, 1);
 
-    m_tipo1 = new QRadioButton(u"Inicia e Encerra-se no MESMO DIA.      De:  00:00:00     às     23:59:59"_s, m_inputs);
-    m_tipo1->setObjectName(u"tipo1"_s);
-    m_tipo1->setChecked(true);
-    m_tipo2 = new QRadioButton(u"Inicia as"_s, m_inputs);
-    m_tipo2->setObjectName(u"tipo2"_s);
-    m_hor3 = ui::maskedField(m_inputs, u"hor3"_s, u"99:99:99"_s, u"00:00:000"_s);
-    m_hor4 = ui::maskedField(m_inputs, u"hor4"_s, u"99:99:99"_s, u"00:00:000"_s);
-    m_hor3->setText(u"04:00:00"_s);
-    m_hor4->setText(u"03:59:59"_s);
-    m_hor3->setEnabled(false);
-    m_hor4->setReadOnly(true);
-    m_hor4->setFocusPolicy(Qt::NoFocus);
-    m_hor3->installEventFilter(this);
-    grid->addWidget(m_tipo1, 2, 0, 1, 5);
-    grid->addWidget(m_tipo2, 3, 0);
-    grid->addWidget(m_hor3, 3, 1);
-    grid->addWidget(new QLabel(u"às"_s, m_inputs), 3, 2);
-    grid->addWidget(m_hor4, 3, 3);
-    connect(m_tipo1, &QRadioButton::toggled, this, &Tgerar_gps::tipoClick);
-
+    m_window.build(m_inputs, grid, 2);
+    m_window.hor3->installEventFilter(this);
     m_nnCaption = new QLabel(u"ID do Veículo:"_s, m_inputs);
     m_nn = new QSpinBox(m_inputs);
     m_nn->setObjectName(u"nn"_s);
@@ -179,23 +155,8 @@ Tgerar_gps::Tgerar_gps(db::Database& database, session::Session& session, const 
     main->addWidget(m_side, 1);
 
     // The progress panel floats over the inputs during a run.
-    m_panel = new QFrame(this);
-    m_panel->setObjectName(u"painel"_s);
-    m_panel->setFrameShape(QFrame::Box);
-    m_panel->setAutoFillBackground(true);
-    auto* pv = new QVBoxLayout(m_panel);
-    m_caption = new QLabel(m_panel);
-    m_caption->setObjectName(u"legenda"_s);
-    m_counter1 = new QLabel(m_panel);
-    m_counter2 = new QLabel(m_panel);
-    m_parar = new QPushButton(kStop, m_panel);
-    m_parar->setObjectName(u"Parar"_s);
-    m_parar->setAutoDefault(false);
-    for (QWidget* w : {static_cast<QWidget*>(m_caption), static_cast<QWidget*>(m_counter1),
-                       static_cast<QWidget*>(m_counter2), static_cast<QWidget*>(m_parar)})
-        pv->addWidget(w);
-    connect(m_parar, &QPushButton::clicked, this, &Tgerar_gps::pararClick);
-    m_panel->hide();
+    m_panel.build(this);
+    connect(m_panel.parar, &QPushButton::clicked, this, &Tgerar_gps::pararClick);
 
     ui::installEnterNavigation(m_inputs);
     resize(760, 560);
@@ -222,19 +183,12 @@ void Tgerar_gps::dat1Exit()
 
 void Tgerar_gps::tipoClick()
 {
-    m_hor3->setEnabled(m_tipo2->isChecked());
+    m_window.tipoClick();
 }
 
 void Tgerar_gps::hor3Exit()
 {
-    const std::optional<db::ClockTime> start = garage::normalisedWindowStart(m_hor3->text());
-    if (!start || start->totalSeconds() >= 86400) {
-        m_hor3->clear();
-        m_hor3->setFocus();
-        return;
-    }
-    m_hor3->setText(start->text());
-    m_hor4->setText(garage::windowEnd(*start).text());
+    m_window.hor3Exit();
 }
 
 void Tgerar_gps::limparClick()
@@ -319,19 +273,8 @@ void Tgerar_gps::processarClick()
         return;
     }
     // [Caixa] as it stands now, over the choice on screen.
-    gps::RunWindow window{*date(), m_tipo1->isChecked(), 0};
-    if (m_tipo2->isChecked()) {
-        const auto start = garage::normalisedWindowStart(m_hor3->text());
-        window.startSeconds = start ? start->totalSeconds() : 4 * 3600;
-    }
-    if (gps::applyClosingConfig(window, m_session.configValue(u"Caixa"_s, u"Fechamento"_s),
-                                m_session.configValue(u"Caixa"_s, u"Hora_Inicial_Fechamento_2"_s))) {
-        (window.sameDay ? m_tipo1 : m_tipo2)->setChecked(true);
-        if (!window.sameDay) {
-            m_hor3->setText(db::ClockTime::fromSeconds(window.startSeconds).text());
-            hor3Exit();
-        }
-    }
+    m_window.applyConfig(m_session);
+    const gps::RunWindow window = m_window.window(*date());
 
     gps::M2mOptions options;
     options.company = m_session.companyCode;
@@ -345,15 +288,7 @@ void Tgerar_gps::processarClick()
     for (QListWidget* l : m_lists)
         l->clear();
     m_tabs->setEnabled(false);
-    m_caption->setText(gps::msg::processing.toString());
-    m_parar->setText(kStop);
-    m_parar->setEnabled(true);
-    m_counter1->hide();
-    m_counter2->hide();
-    m_panel->adjustSize();
-    m_panel->move((width() - m_panel->width()) / 2, (height() - m_panel->height()) / 2);
-    m_panel->show();
-    m_panel->raise();
+    m_panel.showRunning();
 
     auto result = std::make_shared<gps::M2mResult>();
     m_runResult = result;
@@ -389,15 +324,9 @@ void Tgerar_gps::runEnded()
         endRun();
         return;
     }
-    m_caption->setText(gps::msg::success.toString());
-    m_counter1->setText(gps::msg::filesRead.toString() + QString::number(m_result.passagesRead));
-    m_counter2->setText(gps::msg::elapsed.toString() +
-                        QTime(0, 0).addMSecs(int(m_result.elapsedMs)).toString(u"HH:mm:ss"_s));
-    m_counter1->show();
-    m_counter2->show();
-    m_panel->adjustSize();
-    m_parar->setText(kEnd);
-    m_parar->setEnabled(true);
+    m_panel.showFinished(gps::msg::filesRead.toString() + QString::number(m_result.passagesRead),
+                         gps::msg::elapsed.toString() +
+                             QTime(0, 0).addMSecs(int(m_result.elapsedMs)).toString(u"HH:mm:ss"_s));
     m_state = State::Finished;
     if (m_pane != 0)
         showPane(m_pane);
@@ -418,7 +347,7 @@ void Tgerar_gps::pararClick()
 {
     if (m_state == State::Running) {
         // The screen waits for the worker: its connections are its own to close.
-        m_parar->setEnabled(false);
+        m_panel.parar->setEnabled(false);
         if (m_job)
             m_job->requestStop();
     } else if (m_state == State::Finished) {
@@ -429,8 +358,7 @@ void Tgerar_gps::pararClick()
 void Tgerar_gps::endRun()
 {
     m_state = State::Idle;
-    m_panel->hide();
-    m_parar->setText(kStop);
+    m_panel.hide();
     setInputsEnabled(true);
     dat1Exit();
 }
@@ -457,7 +385,7 @@ void Tgerar_gps::eliminarClick()
 
 QStringList Tgerar_gps::panelLines() const
 {
-    return {m_caption->text(), m_counter1->text(), m_counter2->text()};
+    return {m_panel.caption->text(), m_panel.counter1->text(), m_panel.counter2->text()};
 }
 
 bool Tgerar_gps::eventFilter(QObject* watched, QEvent* event)
@@ -465,7 +393,7 @@ bool Tgerar_gps::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_hor3)
+            if (watched == m_window.hor3)
                 hor3Exit();
             else if (watched == m_dat1)
                 dat1Exit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gps_import/m2m_import.h"
+#include "ui/jobs/gps_screen_parts.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -87,10 +88,7 @@ private:
     CompanyChooser* m_company = nullptr;
     QLabel* m_dataCaption = nullptr;
     QLineEdit* m_dat1 = nullptr;
-    QRadioButton* m_tipo1 = nullptr;
-    QRadioButton* m_tipo2 = nullptr;
-    QLineEdit* m_hor3 = nullptr;
-    QLineEdit* m_hor4 = nullptr;
+    ui::gps_parts::WindowControls m_window;
     QLabel* m_nnCaption = nullptr;
     QSpinBox* m_nn = nullptr;
     QAction* m_inibir = nullptr;
@@ -109,9 +107,5 @@ private:
     QListWidget* m_lists[4] = {};
     QPlainTextEdit* m_side = nullptr;
 
-    QFrame* m_panel = nullptr;
-    QLabel* m_caption = nullptr;
-    QLabel* m_counter1 = nullptr;
-    QLabel* m_counter2 = nullptr;
-    QPushButton* m_parar = nullptr;
+    ui::gps_parts::RunPanel m_panel;
 };
