@@ -326,10 +326,12 @@ void M2mImport::processVehicle(db::Database& system, qint64 gpsId, std::vector<P
 std::vector<CardUse> loadCardUses(db::Database& database, const QString& company, const QString& car,
                                   const QDate& from, const QDate& to)
 {
+    // In the order of PROUTILI_04: a further sort key would have SQLite scan
+    // the day's uses of every vehicle through the primary key instead.
     auto q = database.prepare(uR"(SELECT PU_DAT, PU_HOR, PU_APL, PU_VLR, PU_MOT, PU_COB, A_COD, A_GRAT
  FROM PROUTILI LEFT JOIN APLICACOES ON A_COD = PU_APL
  WHERE PU_EMP = :emp AND PU_VEI = :vei AND PU_DAT >= :de AND PU_DAT <= :ate
- ORDER BY PU_DAT, PU_HOR, PU_CAR)"_s);
+ ORDER BY PU_DAT, PU_HOR)"_s);
     q.bind(u":emp"_s, company).bind(u":vei"_s, car).bind(u":de"_s, from).bind(u":ate"_s, to).exec();
     std::vector<CardUse> uses;
     while (q.next()) {

@@ -264,7 +264,7 @@ TEST_P(GpsScreen, ConectaRunToTheEnd)
                   u"'2010-03-05 09:00:00')"_s);
         file.close();
     }
-    database().exec(u"UPDATE LINHAS SET L_DESC2 = '101' WHERE L_CODM = 101"_s);
+    database().exec(u"INSERT INTO LINHAS (L_CODM, L_CODD, L_DESC2) VALUES (777, 777, '101')"_s);
     database().exec(u"UPDATE PROPARAM SET P_GPS_EMP = 1, P_GPS_BAN = 'conecta.db' WHERE P_EMP = '001'"_s);
     Tgerar_gps_integra s(database(), m_session, m_companies);
     s.show();
