@@ -5,6 +5,10 @@
 #include "gps_import/messages.h"
 #include "session/session.h"
 #include "ui/widgets/masked_field.h"
+#include "ui/widgets/message_titles.h"
+#include "platform/db/database.h"
+
+#include <QMessageBox>
 
 #include <QFrame>
 #include <QGridLayout>
@@ -130,6 +134,23 @@ void RunPanel::hide()
 {
     frame->hide();
     parar->setText(u"Parar"_s);
+}
+
+bool deleteDay(QWidget* owner, db::Database& database, const session::Session& session, const QDate& date,
+               const QString& dateTyped, bool revenueFirst)
+{
+    if (QMessageBox::question(owner, ui::kQuestionTitle, gps::msg::deleteQuestion.toString(),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    try {
+        gps::deleteGpsDay(database, session.companyCode, date, revenueFirst);
+    } catch (const db::Error& e) {
+        QMessageBox::critical(owner, ui::kTitle, e.text());
+        return false;
+    }
+    QMessageBox::information(owner, ui::kTitle,
+                             gps::msg::deletedPrefix.toString() + dateTyped + gps::msg::deletedSuffix.toString());
+    return true;
 }
 
 } // namespace ui::gps_parts

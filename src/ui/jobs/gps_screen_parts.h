@@ -13,6 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
+namespace db { class Database; }
 namespace session { class Session; }
 
 // What the two GPS import screens share: the window entry (tipo1, tipo2,
@@ -47,5 +48,10 @@ struct RunPanel {
     void showFinished(const QString& counter1, const QString& counter2);
     void hide();
 };
+
+// "&Eliminar Movimento": the question, the day's GPS rows of the session's
+// company deleted in one transaction, the message. True when deleted.
+bool deleteDay(QWidget* owner, db::Database& database, const session::Session& session, const QDate& date,
+               const QString& dateTyped, bool revenueFirst);
 
 } // namespace ui::gps_parts

@@ -368,17 +368,8 @@ void Tgerar_gps::eliminarClick()
     const std::optional<QDate> day = date();
     if (m_state != State::Idle || !day)
         return;
-    if (QMessageBox::question(this, ui::kQuestionTitle, gps::msg::deleteQuestion.toString(),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!ui::gps_parts::deleteDay(this, m_db, m_session, *day, m_dat1->text(), false))
         return;
-    try {
-        gps::deleteGpsDay(m_db, m_session.companyCode, *day);
-    } catch (const db::Error& e) {
-        QMessageBox::critical(this, ui::kTitle, e.text());
-        return;
-    }
-    QMessageBox::information(this, ui::kTitle,
-                             gps::msg::deletedPrefix.toString() + m_dat1->text() + gps::msg::deletedSuffix.toString());
     limparClick();
     close();
 }
