@@ -52,6 +52,24 @@ for t in PROVIAGE PRORECEI PROUTILI PROTIMEO PROREJEI PROPONTO PROCHECAGEM PRO_P
 done
 
 echo
+echo "== viagens do GPS (M2M) da mesma frota: $FROM a $TO"
+"$CLI" --ini "$DEMO/zarcovia.INI" generate-gps --out "$DEMO/gps_m2m.db" --from $FROM --to $TO \
+  --vehicles 20 --seed 1 --registers
+d=$(date -d "$(echo $FROM | awk -F/ '{print $3"-"$2"-"$1}')" +%F)
+last=$(date -d "$(echo $TO | awk -F/ '{print $3"-"$2"-"$1}')" +%F)
+printf '  %-10s %12s %12s\n' "dia" "PROVIAGE" "PROVIAGE_GPS"
+while [[ "$d" < "$last" || "$d" == "$last" ]]; do
+  "$CLI" --ini "$DEMO/zarcovia.INI" import-gps --company 1 --date "$(date -d "$d" +%d/%m/%Y)" \
+    > "$DEMO/gps_$d.txt" 2>> "$DEMO/importacao_gps.log"
+  printf '  %-10s %12s %12s\n' "$d" \
+    "$(sqlite3 "$DEMO/zarcovia.db" "SELECT COUNT(*) FROM PROVIAGE WHERE PV_DAT = '$d'")" \
+    "$(sqlite3 "$DEMO/zarcovia.db" "SELECT COUNT(*) FROM PROVIAGE_GPS WHERE PV_DAT = '$d'")"
+  d=$(date -d "$d + 1 day" +%F)
+done
+# The reports below read the garage trips.
+sqlite3 "$DEMO/zarcovia.db" "UPDATE PROPARAM SET P_GPS_EMP = 0 WHERE P_EMP = '001'"
+
+echo
 echo "== relatórios da semana em $DEMO/out"
 mkdir -p "$DEMO/out"
 "$CLI" --ini "$DEMO/zarcovia.INI" report Trec_ponto --set dat1=$FROM --set dat2=$TO \

@@ -3,6 +3,7 @@
 #include "cli/delete_movement.h"
 #include "cli/generate_garage.h"
 #include "cli/guide_commands.h"
+#include "cli/gps_commands.h"
 #include "cli/import_employees.h"
 #include "cli/import_garage.h"
 #include "cli/investigate.h"
@@ -385,6 +386,63 @@ QList<Command> buildTable()
                           {u"--write"_s, {}, u"grava o movimento (Gravar Movimento)"_s}},
                          u"VT: lista e totaliza o ListaLog; com --write grava"_s, voucher(A::ListaLog)};
     }
+    // GPS trips: import, deletion of a day, the Tecmic trips.
+    const Option kGpsDate{u"--date"_s, u"DD/MM/AAAA"_s, u"dia de operação"_s, true};
+    table << Command{
+        u"import-gps"_s, {},
+        {required(kCompany), kGpsDate,
+         {u"--day-start"_s, u"HH:MM:SS"_s,
+          u"dia de operação iniciando nesse horário e encerrando no dia seguinte (Inicia as);\n"
+          u"sem ela, o próprio dia. [Caixa] Fechamento da configuração prevalece"_s},
+         {u"--vehicle"_s, u"GPSID"_s, u"somente o veículo com esse ID do GPS (M2M)"_s},
+         kVerboseRun},
+        u"importa as viagens realizadas do GPS (M2M ou Conecta, conforme P_GPS_EMP) do dia;\n"
+        u"Ctrl+C para após o veículo em andamento (saída 130)"_s,
+        connected<GpsDayOptions>(
+            parseImportGps,
+            [](const GpsDayOptions& o, Runtime& rt) {
+                return importGps(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<GpsDayOptions>)};
+    table << Command{
+        u"delete-gps"_s, {}, {required(kCompany), kGpsDate},
+        u"elimina as viagens e a receita do GPS do dia (Eliminar Movimento)"_s,
+        connected<GpsDayOptions>(
+            parseGpsDay,
+            [](const GpsDayOptions& o, Runtime& rt) {
+                return deleteGps(o, rt.session(), rt.connection(), rt.companies());
+            },
+            always<GpsDayOptions>)};
+    table << Command{
+        u"tecmic-trips"_s, {}, {required(kCompany), kGpsDate},
+        u"lista as viagens Tecmic do dia: partida, chegada, tempo, sentido, linha, serviço, carro,\n"
+        u"motorista"_s,
+        connected<GpsDayOptions>(parseGpsDay, [](const GpsDayOptions& o, Runtime& rt) {
+            return tecmicTrips(o, rt.session(), rt.connection(), rt.companies());
+        })};
+
+    table << Command{
+        u"generate-gps"_s, {},
+        {{u"--out"_s, u"ARQUIVO"_s, u"arquivo SQLite de passagens (tabela dado_lido)"_s, true}, kFrom, kTo,
+         {u"--vehicles"_s, u"N"_s, u"quantidade de veículos"_s, true},
+         {u"--seed"_s, u"S"_s, u"semente (padrão 1): a mesma de generate-garage dá a mesma frota e os mesmos dias"_s},
+         {u"--registers"_s, {}, u"grava também pontos, itinerários, C_GPS e os parâmetros do GPS no banco"_s},
+         {u"--csv"_s, u"PASTA"_s, u"grava também dado_lido.csv nessa pasta (carga no MariaDB)"_s}},
+        u"gera as passagens por ponto de um servidor M2M para a frota de generate-garage"_s,
+        [](const Arguments& args, QString* error) -> std::optional<Run> {
+            const auto options = parseGenerateGps(args, error);
+            if (!options)
+                return std::nullopt;
+            return Run([options = *options](Runtime& rt) {
+                if (!options.registers)
+                    return generateGps(options, nullptr, QString());
+                if (const int rc = rt.connect(); rc != Ok)
+                    return rc;
+                if (const int rc = rt.requireWritable(); rc != Ok)
+                    return rc;
+                return generateGps(options, &rt.connection(), QFileInfo(rt.session().iniPath).absolutePath());
+            });
+        }};
 
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,
                      [](const Arguments&, QString*) -> std::optional<Run> {

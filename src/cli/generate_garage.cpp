@@ -26,12 +26,9 @@ QString recordName(const QString& type)
 
 } // namespace
 
-std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, QString* error)
+std::optional<demo::GeneratorOptions> parseFleetOptions(const Arguments& args, QString* error)
 {
-    GenerateGarageOptions o;
-    demo::GeneratorOptions& g = o.generator;
-    g.folder = args.value(u"--folder"_s);
-
+    demo::GeneratorOptions g;
     // The generator says itself when the period runs backwards.
     const std::optional<Period> period = parsePeriod(args, false, error);
     if (!period)
@@ -55,6 +52,18 @@ std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, 
             return std::nullopt;
         }
     }
+    return g;
+}
+
+std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, QString* error)
+{
+    GenerateGarageOptions o;
+    const std::optional<demo::GeneratorOptions> fleet = parseFleetOptions(args, error);
+    if (!fleet)
+        return std::nullopt;
+    o.generator = *fleet;
+    demo::GeneratorOptions& g = o.generator;
+    g.folder = args.value(u"--folder"_s);
     o.registers = args.flag(u"--registers"_s);
 
     if (const QString problem = demo::GarageGenerator::validate(g); !problem.isEmpty()) {

@@ -18,6 +18,9 @@ struct GenerateGarageOptions {
     bool registers = false;
 };
 
+// --from, --to, --vehicles and --seed, shared by the generators of one fleet.
+std::optional<demo::GeneratorOptions> parseFleetOptions(const Arguments& args, QString* error);
+
 // Reads the command's options; nullopt and the reason on bad usage.
 std::optional<GenerateGarageOptions> parseGenerateGarage(const Arguments& args, QString* error);
 

@@ -3,6 +3,7 @@
 #include "cli/cli_feedback.h"
 #include "cli/command_table.h"
 #include "cli/options.h"
+#include "cli/stop_on_interrupt.h"
 #include "garage_import/garage_file.h"
 #include "platform/db/database.h"
 #include "session/session.h"
@@ -19,35 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace cli {
 namespace {
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-extern "C" void requestStop(int)
-{
-    g_stopRequested = 1;
-    static const char text[] = "\nParada solicitada: o arquivo em andamento será concluído.\n";
-    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, text, sizeof text - 1);
-}
-
-// Ctrl+C plays "Parar" while it is installed; a second one ends the program.
-class StopOnInterrupt {
-public:
-    StopOnInterrupt()
-    {
-        g_stopRequested = 0;
-        struct sigaction action = {};
-        action.sa_handler = requestStop;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~StopOnInterrupt() { sigaction(SIGINT, &m_previous, nullptr); }
-    StopOnInterrupt(const StopOnInterrupt&) = delete;
-    StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
-
-private:
-    struct sigaction m_previous = {};
-};
 
 // Error lines, messages and the log on stderr; a blank error line (the run
 // clearing it) prints nothing, nor a message that repeats the error line.
@@ -75,7 +47,7 @@ public:
         else
             CliFeedback::log(line);
     }
-    bool stopRequested() override { return g_stopRequested != 0; }
+    bool stopRequested() override { return StopOnInterrupt::requested(); }
 
 
 private:

@@ -1388,4 +1388,27 @@ QList<DemoLineInfo> demoLines()
     return lines;
 }
 
+QList<PlannedLine> plannedLines(const GeneratorOptions& options)
+{
+    QList<PlannedLine> out;
+    for (int index : buildFleet(options).lines)
+        out.append({kLines[index].code, QString::fromUtf16(kLines[index].description), kLines[index].minutes});
+    return out;
+}
+
+QList<PlannedVehicleDay> plannedDay(const GeneratorOptions& options, const QDate& date)
+{
+    const Fleet fleet = buildFleet(options);
+    const QList<DayPlan> plans = planFleetDay(fleet, date, options.seed);
+    QList<PlannedVehicleDay> out;
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        const Vehicle& v = fleet.vehicles[i];
+        PlannedVehicleDay d{date, v.index, v.fleetNumber, v.ticketing, plans[i].powerOn, plans[i].powerOff, {}};
+        for (const Trip& t : plans[i].trips)
+            d.trips.append({t.start, t.end, kLines[t.line].code, t.outbound});
+        out.append(d);
+    }
+    return out;
+}
+
 } // namespace demo

@@ -88,4 +88,34 @@ public:
     RegisterSummary writeRegisters(db::Database& database, const GeneratorOptions& options) const;
 };
 
+// The plan behind the garage files, for generators of the same fleet's other
+// data (the GPS passages): the same options give the same plan.
+struct PlannedLine {
+    int code = 0;            // L_CODM
+    QString description;
+    int minutes = 0;         // a trip off-peak
+};
+
+struct PlannedVehicleTrip {
+    int start = 0;           // seconds of the operating day (past 86400 after midnight)
+    int end = 0;
+    int line = 0;            // L_CODM
+    bool outbound = true;
+};
+
+struct PlannedVehicleDay {
+    QDate date;              // operating date
+    int vehicle = 0;         // index in the fleet
+    QString fleetNumber;     // C_COD
+    int ticketing = 0;       // C_BIL
+    int powerOn = 0;
+    int powerOff = 0;
+    QList<PlannedVehicleTrip> trips;
+};
+
+// The lines the fleet runs, ascending.
+QList<PlannedLine> plannedLines(const GeneratorOptions& options);
+// Every vehicle's plan of one day, in fleet order.
+QList<PlannedVehicleDay> plannedDay(const GeneratorOptions& options, const QDate& date);
+
 } // namespace demo

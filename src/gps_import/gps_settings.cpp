@@ -8,6 +8,8 @@
 #include "session/date_pattern.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -25,13 +27,19 @@ QString firstPassage(db::Dialect dialect, const QString& where)
 
 } // namespace
 
-db::ConnectionSettings GpsSettings::connection() const
+db::ConnectionSettings GpsSettings::connection(const QString& baseFolder) const
 {
     db::ConnectionSettings s;
     s.protocol = protocols().value(protocol, protocols().first());
     s.host = server.trimmed();
     s.port = port;
     s.database = database.trimmed();
+    if (protocol == SQLiteFile) {
+        if (!baseFolder.isEmpty() && QFileInfo(s.database).isRelative())
+            s.database = QDir(baseFolder).filePath(s.database);
+        s.mayCreate = false;
+        s.readOnly = true;
+    }
     s.user = user;
     s.password = password;
     return s;
@@ -77,7 +85,8 @@ const QStringList& protocols()
 {
     static const QStringList names = {u"firebird-2.0"_s, u"mssql"_s,        u"mysql-5"_s,
                                       u"oracle"_s,       u"oracle-9i"_s,    u"postgresql"_s,
-                                      u"postgresql-7"_s, u"postgresql-8"_s, u"sybase"_s};
+                                      u"postgresql-7"_s, u"postgresql-8"_s, u"sybase"_s,
+                                      u"sqlite"_s};
     return names;
 }
 

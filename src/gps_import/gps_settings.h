@@ -21,11 +21,15 @@ struct GpsSettings {
     QString password;       // P_GPS_SEN: a credential, never logged or shown
     int dateFormat = 0;     // P_GPS_FOR, index into dateFormats()
 
+    static constexpr int Conecta = 1;
     static constexpr int M2M = 2;
+    static constexpr int SQLiteFile = 9;   // P_GPS_PRO of a tracking database in an SQLite file
 
     // The connection the test opens: server and database trimmed, the
-    // protocol by its index ("firebird-2.0" for one outside the list).
-    db::ConnectionSettings connection() const;
+    // protocol by its index ("firebird-2.0" for one outside the list). An
+    // SQLite file is opened read-only, never created, its path relative to
+    // `baseFolder` (the configuration file's folder).
+    db::ConnectionSettings connection(const QString& baseFolder = {}) const;
 
     // nullopt when the row "001" is missing. Throws db::Error.
     static std::optional<GpsSettings> load(db::Database& database);
@@ -37,7 +41,7 @@ struct GpsSettings {
 };
 
 // Names behind the list positions kept in the row.
-const QStringList& protocols();     // "firebird-2.0" .. "sybase"
+const QStringList& protocols();     // "firebird-2.0" .. "sybase", "sqlite"
 const QStringList& dateFormats();   // Pascal patterns, "dd/mm/yyyy hh:nn:ss" ..
 
 // The stored password goes only to the server it was stored for: once the

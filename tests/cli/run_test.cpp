@@ -1,6 +1,7 @@
 // Whole commands on real SQLite files: through the library's entry point,
 // and through the program where another user or a signal is needed.
 #include "cli/command_table.h"
+#include "support/run_cli.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "support/test_databases.h"
@@ -23,35 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
-
-// Runs a command line through cli::run with stdout and stderr caught.
-Outcome runCli(const QStringList& args)
-{
-    QTemporaryFile out, err;
-    EXPECT_TRUE(out.open() && err.open());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
-    dup2(out.handle(), STDOUT_FILENO);
-    dup2(err.handle(), STDERR_FILENO);
-    Outcome o;
-    o.code = cli::run(args, QCoreApplication::applicationFilePath());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut, STDOUT_FILENO);
-    dup2(savedErr, STDERR_FILENO);
-    close(savedOut);
-    close(savedErr);
-    out.seek(0);
-    err.seek(0);
-    o.out = QString::fromUtf8(out.readAll());
-    o.err = QString::fromUtf8(err.readAll());
-    return o;
-}
+using Outcome = testing_support::CliOutcome;
+using testing_support::runCli;
 
 // The program itself, as `user` (uid) when given: the permission cases
 // only hold for someone who is not root.

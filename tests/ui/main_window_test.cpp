@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -237,7 +238,13 @@ TEST_P(MainWindow, GpsImportChoiceReadsTheParameterRowOfCompany001)
     EXPECT_TRUE(boxes.texts.isEmpty());   // 4 opens nothing
     set.bind(u":g"_s, 2).bind(u":e"_s, u"001"_s).exec();
     w->runCommand(u"ImportaodeViagensRealizadasGPS1"_s);
-    EXPECT_EQ(boxes.texts, QStringList{u"Tela ainda não disponível nesta versão."_s});
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"Tgerar_gps" && top->isVisible())
+            shown = top;
+    ASSERT_NE(shown, nullptr);
+    shown->close();
 }
 
 TEST_P(MainWindow, PanelsStayCentred)

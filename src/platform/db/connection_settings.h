@@ -20,6 +20,8 @@ struct ConnectionSettings {
     // test fixtures create databases; everything else opening a mistyped
     // path must fail instead of leaving an empty file behind.
     bool mayCreate = true;
+    // SQLite: opened for reading only (an outside file never written here).
+    bool readOnly = false;
     // SQLite: how long a statement waits for another connection's lock
     // before it fails. Not read from the configuration.
     int busyTimeoutMs = 15000;

@@ -153,7 +153,7 @@ void Database::open()
             // mode=rw never creates, even if the file goes away meanwhile.
             db.setDatabaseName(QStringLiteral("file:") +
                                QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(s.database).absoluteFilePath(), "/")) +
-                               QStringLiteral("?mode=rw"));
+                               (s.readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
             db.setConnectOptions(busy + QStringLiteral(";QSQLITE_OPEN_URI"));
         }
         break;

@@ -1,6 +1,9 @@
 #include "ui/jobs/registry.h"
 
 #include "ui/jobs/tgerar_funcionarios.h"
+#include "ui/jobs/tgerar_gps.h"
+#include "ui/jobs/tgerar_gps_integra.h"
+#include "ui/jobs/tgerar_gps_tecmic2.h"
 #include "ui/jobs/tgerar_proc2.h"
 #include "ui/jobs/tgerar_proc3.h"
 #include "ui/jobs/tgerar_programacao.h"
@@ -33,6 +36,15 @@ void registerJobScreens(ScreenRegistry& screens)
     });
     screens.add(u"TT_imp_listalog"_s, ScreenLifetime::PerUse, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
         return new TT_imp_listalog(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tgerar_gps"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_gps(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tgerar_gps_integra"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_gps_integra(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tgerar_gps_Tecmic2"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_gps_Tecmic2(c.db, c.session, parent);
     });
 }
 
