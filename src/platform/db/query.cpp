@@ -164,6 +164,17 @@ Query& Query::bind(const QString& name, int value) { bindValue(name, QVariant(va
 Query& Query::bind(const QString& name, qint64 value) { bindValue(name, QVariant(value)); return *this; }
 Query& Query::bind(const QString& name, double value) { bindValue(name, QVariant(value)); return *this; }
 
+Query& Query::bind(const QString& name, const QDateTime& value)
+{
+    if (!value.isValid())
+        return bindNull(name);
+    if (m_db->dialect() == Dialect::SQLite)
+        bindValue(name, value.toString(u"yyyy-MM-dd HH:mm:ss"));
+    else
+        bindValue(name, value);
+    return *this;
+}
+
 Query& Query::bind(const QString& name, const QDate& value)
 {
     if (!value.isValid())
@@ -421,6 +432,28 @@ QDate Query::date(const QString& column) const
     default: {
         const QString s = v.toString().trimmed();
         return QDate::fromString(s.left(10), Qt::ISODate);
+    }
+    }
+}
+
+QDateTime Query::dateTime(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default: {
+        const QString s = v.toString().trimmed();
+        QDateTime t = QDateTime::fromString(s.left(19), u"yyyy-MM-dd HH:mm:ss");
+        if (!t.isValid())
+            t = QDateTime::fromString(s, Qt::ISODate);
+        if (!t.isValid())
+            t = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+        return t;
     }
     }
 }
