@@ -71,7 +71,7 @@ TripRow readTrip(const db::Query& q)
 
 QString plus24(const QString& hhmm)
 {
-    return u"%1"_s.arg(hhmm.left(2).toInt() + 24, 2, 10, u'0') + hhmm.mid(2);
+    return QString::number(hhmm.left(2).toInt() + 24).rightJustified(2, u'0') + hhmm.mid(2);
 }
 
 int minutesOf(const QString& hhmm)
