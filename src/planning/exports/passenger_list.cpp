@@ -100,32 +100,26 @@ std::optional<PassengerList> writePassengerList(db::Database& database, const Pa
         const QString companyNumber = QString::number(r.companyCode.toInt());
         feedback.status(msg::processing);
 
-        const QList<garage::FoundFile> found = garage::findGarageFiles(r.garageFolder, r.from, r.to, false);
-        int index = 0;
-        for (const garage::FoundFile& f : found) {
-            feedback.progress(index++, int(found.size()));
-            if (feedback.stopRequested())
-                return std::nullopt;
+        // One garage file; a file it cannot use is reported and left.
+        auto readFile = [&](const garage::FoundFile& f) {
             QFile in(f.path);
             if (!f.regular || !in.open(QIODevice::ReadOnly)) {
                 feedback.errorLine(msg::cannotRead + QDir::toNativeSeparators(f.path));
-                ++result.filesRead;
-                continue;
+                return;
             }
-            ++result.filesRead;
             io::LineReader reader(in);
             if (!reader.next())
-                continue;
+                return;
             const QByteArrayView header = garage::withoutLineEnd(reader.line());
             const QString company = garage::fieldText(header, 7, 3);
             if (garage::fieldText(header, 1, 3) != u"100"_s || company != f.name.normalised.mid(2, 3)
                 || company != r.companyCode)
-                continue;
+                return;
             // The vehicle goes between apostrophes into the provider's SQL.
             const QString vehicle = garage::fieldText(header, 12, 8);
             if (!eightDigits(vehicle)) {
                 feedback.errorLine(msg::badVehicle + QDir::toNativeSeparators(f.path));
-                continue;
+                return;
             }
             int previous = 0;
             while (reader.next()) {
@@ -160,6 +154,15 @@ std::optional<PassengerList> writePassengerList(db::Database& database, const Pa
             }
             if (reader.error() != io::LineReader::Error::None)
                 feedback.errorLine(msg::cannotRead + QDir::toNativeSeparators(f.path));
+        };
+        const QList<garage::FoundFile> found = garage::findGarageFiles(r.garageFolder, r.from, r.to, false);
+        int index = 0;
+        for (const garage::FoundFile& f : found) {
+            feedback.progress(index++, int(found.size()));
+            if (feedback.stopRequested())
+                return std::nullopt;
+            ++result.filesRead;
+            readFile(f);
             feedback.status(msg::filesRead + QString::number(result.filesRead));
         }
         feedback.progress(int(found.size()), int(found.size()));
