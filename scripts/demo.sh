@@ -62,6 +62,22 @@ mkdir -p "$DEMO/out"
   --pdf "$DEMO/out/cartoes_rejeitados.pdf"
 
 echo
+echo "== exportações da semana em $DEMO/out/exports"
+mkdir -p "$DEMO/out/exports"
+for LAY in wplex mas oferbus; do
+  "$CLI" --ini "$DEMO/zarcovia.INI" export-trips --layout $LAY --company 1 --from $FROM --to $TO \
+    --folder "$DEMO/out/exports" --internal-code 001 > /dev/null
+done
+FIRST_LINE=$(sqlite3 "$DEMO/zarcovia.db" "SELECT CAST(MIN(PV_LIN) AS INTEGER) FROM PROVIAGE")
+"$CLI" --ini "$DEMO/zarcovia.INI" export-trips --layout solenta --company 1 --from $FROM \
+  --folder "$DEMO/out/exports" --lines "$FIRST_LINE" > /dev/null
+"$CLI" --ini "$DEMO/zarcovia.INI" export-detailed-trips --company 1 --from $FROM --to $TO \
+  --folder "$DEMO/out/exports" > /dev/null
+"$CLI" --ini "$DEMO/zarcovia.INI" passenger-list --company 1 --folder "$DEMO/garage" --from $FROM --to $TO \
+  --out "$DEMO/out/exports" --no-send > /dev/null
+echo "($(ls "$DEMO/out/exports" | wc -l) arquivos)"
+
+echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"

@@ -306,17 +306,11 @@ ExportResult writeSurveys(db::Database& db, const TripExportRequest& r, const Li
         const QStringList codes = storedLineCodes(r.lines);
         QString sql = u"SELECT DISTINCT PV_DAT, PV_LIN FROM "_s + r.tripTable
                       + u" WHERE PV_EMP = :emp AND PV_DAT >= :d1 AND PV_DAT <= :d2"_s;
-        if (!codes.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < codes.size(); ++i)
-                marks << u":l%1"_s.arg(i);
-            sql += u" AND PV_LIN IN ("_s + marks.join(u", "_s) + u")"_s;
-        }
+        sql += lineCondition(codes);
         sql += u" ORDER BY PV_DAT, PV_LIN"_s;
         auto q = db.prepare(sql);
         q.bind(u":emp"_s, r.companyCode).bind(u":d1"_s, r.from).bind(u":d2"_s, r.to);
-        for (int i = 0; i < codes.size(); ++i)
-            q.bind(u":l%1"_s.arg(i), codes.at(i));
+        bindLines(q, codes);
         q.exec();
         while (q.next())
             pairs.push_back({q.date(u"PV_DAT"_s), q.text(u"PV_LIN"_s).trimmed()});

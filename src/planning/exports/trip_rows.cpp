@@ -25,6 +25,22 @@ bool isTripTable(const QString& table)
     return table == u"PROVIAGE"_s || table == u"PROVIAGE_GPS"_s;
 }
 
+QString lineCondition(const QStringList& codes)
+{
+    if (codes.isEmpty())
+        return {};
+    QStringList marks;
+    for (int i = 0; i < codes.size(); ++i)
+        marks << u":l%1"_s.arg(i);
+    return u" AND PV_LIN IN ("_s + marks.join(u", "_s) + u")"_s;
+}
+
+void bindLines(db::Query& query, const QStringList& codes)
+{
+    for (int i = 0; i < codes.size(); ++i)
+        query.bind(u":l%1"_s.arg(i), codes.at(i));
+}
+
 db::Query tripQuery(db::Database& database, const QString& table, const QString& companyCode, const QDate& from,
                     const QDate& to, const QStringList& lines, const QString& order)
 {
@@ -34,17 +50,11 @@ db::Query tripQuery(db::Database& database, const QString& table, const QString&
                   u"PV_CHOR, PV_PASS, PV_GRAT, PV_SENT FROM "_s
                   + table + u" WHERE PV_EMP = :emp AND PV_DAT >= :d1 AND PV_DAT <= :d2"_s;
     const QStringList codes = storedLineCodes(lines);
-    if (!codes.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < codes.size(); ++i)
-            marks << u":l%1"_s.arg(i);
-        sql += u" AND PV_LIN IN ("_s + marks.join(u", "_s) + u")"_s;
-    }
+    sql += lineCondition(codes);
     sql += u" ORDER BY "_s + order;
     auto q = database.prepare(sql);
     q.bind(u":emp"_s, companyCode).bind(u":d1"_s, from).bind(u":d2"_s, to);
-    for (int i = 0; i < codes.size(); ++i)
-        q.bind(u":l%1"_s.arg(i), codes.at(i));
+    bindLines(q, codes);
     q.exec();
     return q;
 }

@@ -40,6 +40,11 @@ bool isTripTable(const QString& table);
 // Line codes as the trip table stores them (zero-filled to five).
 QStringList storedLineCodes(const QStringList& lines);
 
+// " AND PV_LIN IN (:l0, ...)" for the chosen lines (empty for none), and
+// the binding of its placeholders.
+QString lineCondition(const QStringList& codes);
+void bindLines(db::Query& query, const QStringList& codes);
+
 // "HH:MM" with 24 hours added ("00:15" -> "24:15").
 QString plus24(const QString& hhmm);
 // Whole minutes of an "HH:MM..." text.

@@ -6,6 +6,8 @@
 #include "ui/widgets/message_titles.h"
 #include "ui/widgets/masked_field.h"
 
+#include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,4 +63,27 @@ std::optional<QDate> typedDate(const session::Session& session, const QLineEdit*
     if (!field->hasAcceptableInput())
         return std::nullopt;
     return session.displayPattern().parseDate(field->text());
+}
+
+DateRow dateRow(QWidget* owner, const QString& first, const QString& second)
+{
+    DateRow d;
+    d.row = new QHBoxLayout;
+    d.from = ui::dateField(owner, first);
+    d.to = ui::dateField(owner, second);
+    d.toLabel = new QLabel(u"Data Final:"_s, owner);
+    d.row->addWidget(new QLabel(u"Data Inicial:"_s, owner));
+    d.row->addWidget(d.from);
+    d.row->addWidget(d.toLabel);
+    d.row->addWidget(d.to);
+    d.row->addStretch(1);
+    return d;
+}
+
+bool leftByPerson(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }

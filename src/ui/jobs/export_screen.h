@@ -8,6 +8,8 @@
 #include <optional>
 #include <QDate>
 
+class QEvent;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -41,3 +43,16 @@ private:
 
 // The date typed in a masked field, read with the session's display pattern.
 std::optional<QDate> typedDate(const session::Session& session, const QLineEdit* field);
+
+// "Data Inicial:" and "Data Final:" side by side, masked, named `first` and
+// `second`.
+struct DateRow {
+    QHBoxLayout* row;
+    QLineEdit* from;
+    QLineEdit* to;
+    QLabel* toLabel;
+};
+DateRow dateRow(QWidget* owner, const QString& first, const QString& second);
+
+// A focus-out by the person leaving the field, not a box or popup taking it.
+bool leftByPerson(const QEvent* event);

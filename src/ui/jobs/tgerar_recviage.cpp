@@ -37,15 +37,10 @@ Tgerar_recviage::Tgerar_recviage(db::Database& database, session::Session& sessi
     m_company = new CompanyChooser(database, session, companies, this);
     m_company->setObjectName(u"todas_empresas"_s);
     form->addRow(u"Empresa:"_s, m_company);
-    auto* dates = new QHBoxLayout;
-    m_dat1 = ui::dateField(this, u"dat1"_s);
-    m_dat2 = ui::dateField(this, u"dat2"_s);
-    dates->addWidget(new QLabel(u"Data Inicial:"_s, this));
-    dates->addWidget(m_dat1);
-    dates->addWidget(new QLabel(u"Data Final:"_s, this));
-    dates->addWidget(m_dat2);
-    dates->addStretch(1);
-    form->addRow(dates);
+    const DateRow dates = dateRow(this, u"dat1"_s, u"dat2"_s);
+    m_dat1 = dates.from;
+    m_dat2 = dates.to;
+    form->addRow(dates.row);
     layout->addLayout(form);
     auto* where = new QGroupBox(u" Localização "_s, this);
     auto* wv = new QVBoxLayout(where);
@@ -102,11 +97,8 @@ void Tgerar_recviage::updateProcessar()
 
 bool Tgerar_recviage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == m_dat1 || watched == m_dat2)) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            updateArquivo();
-    }
+    if ((watched == m_dat1 || watched == m_dat2) && leftByPerson(event))
+        updateArquivo();
     return QDialog::eventFilter(watched, event);
 }
 

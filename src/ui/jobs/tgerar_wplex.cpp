@@ -43,16 +43,11 @@ Tgerar_wplex::Tgerar_wplex(const ui::ScreenContext& context, QWidget* parent)
     m_company = new CompanyChooser(context.db, context.session, context.companies, this);
     m_company->setObjectName(u"todas_empresas"_s);
     form->addRow(u"Empresa:"_s, m_company);
-    auto* dates = new QHBoxLayout;
-    m_datai = ui::dateField(this, u"datai"_s);
-    m_dataf = ui::dateField(this, u"dataf"_s);
-    dates->addWidget(new QLabel(u"Data Inicial:"_s, this));
-    dates->addWidget(m_datai);
-    m_datafLabel = new QLabel(u"Data Final:"_s, this);
-    dates->addWidget(m_datafLabel);
-    dates->addWidget(m_dataf);
-    dates->addStretch(1);
-    form->addRow(dates);
+    const DateRow dates = dateRow(this, u"datai"_s, u"dataf"_s);
+    m_datai = dates.from;
+    m_dataf = dates.to;
+    m_datafLabel = dates.toLabel;
+    form->addRow(dates.row);
     m_pagantes = new QCheckBox(u"Somente Pagantes"_s, this);
     m_pagantes->setObjectName(u"pagantes"_s);
     form->addRow(m_pagantes);
@@ -187,11 +182,8 @@ void Tgerar_wplex::updateProcessar()
 
 bool Tgerar_wplex::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == m_datai || watched == m_dataf || watched == m_emp2)) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            updateArquivo();
-    }
+    if ((watched == m_datai || watched == m_dataf || watched == m_emp2) && leftByPerson(event))
+        updateArquivo();
     return QDialog::eventFilter(watched, event);
 }
 
