@@ -122,6 +122,8 @@ std::optional<PassengerList> writePassengerList(db::Database& database, const Pa
                 return;
             }
             int previous = 0;
+            QDate shownDate;
+            QString dateText;   // most records of a file share their day
             while (reader.next()) {
                 const QByteArrayView line = garage::withoutLineEnd(reader.line());
                 if (garage::field(line, 1, 3) != "002")
@@ -143,9 +145,13 @@ std::optional<PassengerList> writePassengerList(db::Database& database, const Pa
                     continue;
                 const int gap = application == u"0100"_s ? 10 : std::abs(time->totalSeconds() - previous);
                 if (gap >= 2 && *date >= r.from && *date <= r.to) {
+                    if (*date != shownDate) {
+                        shownDate = *date;
+                        dateText = date->toString(u"MM/dd/yyyy"_s);
+                    }
                     file.line(u"INSERT INTO cadPassageiros VALUES ("_s + companyNumber + u",'"_s
                               + types.value(application, u'0') + u"','"_s + vehicle + u"','"_s
-                              + date->toString(u"MM/dd/yyyy"_s) + u' ' + time->text() + u"')"_s);
+                              + dateText + u' ' + time->text() + u"')"_s);
                     ++result.lines;
                     if (result.lines % 256 == 1)
                         feedback.status(msg::passengersSoFar + QString::number(result.lines));

@@ -224,6 +224,7 @@ void Query::exec()
         throw Error(m_st->bindError, m_st->sql, {}, Fault::Data);
     }
     m_db->ensureOpen();
+    m_st->fieldIndex.clear();
     if (m_st->nativeWrite && m_db->m_sqlite) {
         execNative();
         return;
@@ -338,7 +339,12 @@ int Query::fieldIndex(const QString& column) const
 {
     if (!m_st->query)
         return -1;
-    return m_st->query->record().indexOf(column);
+    const auto it = m_st->fieldIndex.constFind(column);
+    if (it != m_st->fieldIndex.constEnd())
+        return it.value();
+    const int i = m_st->query->record().indexOf(column);
+    m_st->fieldIndex.insert(column, i);
+    return i;
 }
 
 QVariant Query::value(const QString& column) const
