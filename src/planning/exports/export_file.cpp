@@ -43,7 +43,12 @@ ExportFile::~ExportFile()
 
 void ExportFile::line(const QString& text)
 {
-    m_buffer += latin1Bytes(text);
+    bytesLine(latin1Bytes(text));
+}
+
+void ExportFile::bytesLine(QByteArrayView latin1)
+{
+    m_buffer += latin1;
     m_buffer += "\r\n";
     if (m_buffer.size() >= (1 << 16))
         flush();

@@ -31,6 +31,7 @@ public:
     ExportFile& operator=(const ExportFile&) = delete;
 
     void line(const QString& text);
+    void bytesLine(QByteArrayView latin1);   // bytes already in the file's encoding
     void commit();                        // throws ExportError
     const QString& path() const { return m_path; }
 

@@ -123,7 +123,11 @@ std::optional<PassengerList> writePassengerList(db::Database& database, const Pa
             }
             int previous = 0;
             QDate shownDate;
-            QString dateText;   // most records of a file share their day
+            QByteArray dateText;   // most records of a file share their day
+            // The statement around the values: the same for every line of the file.
+            const QByteArray head = "INSERT INTO cadPassageiros VALUES (" + companyNumber.toLatin1() + ",'";
+            const QByteArray middle = "','" + vehicle.toLatin1() + "','";
+            QByteArray out;
             while (reader.next()) {
                 const QByteArrayView line = garage::withoutLineEnd(reader.line());
                 if (garage::field(line, 1, 3) != "002")
@@ -147,11 +151,16 @@ std::optional<PassengerList> writePassengerList(db::Database& database, const Pa
                 if (gap >= 2 && *date >= r.from && *date <= r.to) {
                     if (*date != shownDate) {
                         shownDate = *date;
-                        dateText = date->toString(u"MM/dd/yyyy"_s);
+                        dateText = date->toString(u"MM/dd/yyyy"_s).toLatin1() + ' ';
                     }
-                    file.line(u"INSERT INTO cadPassageiros VALUES ("_s + companyNumber + u",'"_s
-                              + types.value(application, u'0') + u"','"_s + vehicle + u"','"_s
-                              + dateText + u' ' + time->text() + u"')"_s);
+                    out.clear();
+                    out += head;
+                    out += char(types.value(application, u'0').unicode());
+                    out += middle;
+                    out += dateText;
+                    out += time->text().toLatin1();
+                    out += "')";
+                    file.bytesLine(out);
                     ++result.lines;
                     if (result.lines % 256 == 1)
                         feedback.status(msg::passengersSoFar + QString::number(result.lines));
