@@ -126,6 +126,24 @@ sqlite3 "$DEMO/zarcovia.db" "INSERT OR IGNORE INTO PRORESSARCIMENTO (R_EMP, R_DA
   --pdf "$DEMO/out/movimento_vt_log.pdf"
 
 echo
+echo "== exportações da semana em $DEMO/out/exports"
+mkdir -p "$DEMO/out/exports"
+for LAY in wplex mas oferbus; do
+  "$CLI" --ini "$DEMO/zarcovia.INI" export-trips --layout $LAY --company 1 --from $FROM --to $TO \
+    --folder "$DEMO/out/exports" --internal-code 001 > /dev/null
+done
+FIRST_DAY=$(sqlite3 "$DEMO/zarcovia.db" "SELECT MIN(PV_DAT) FROM PROVIAGE")
+FIRST_LINE=$(sqlite3 "$DEMO/zarcovia.db" "SELECT CAST(MIN(PV_LIN) AS INTEGER) FROM PROVIAGE WHERE PV_DAT = '$FIRST_DAY'")
+SHEET_DAY=$(date -d "$FIRST_DAY" +%d/%m/%Y)
+"$CLI" --ini "$DEMO/zarcovia.INI" export-trips --layout solenta --company 1 --from $SHEET_DAY \
+  --folder "$DEMO/out/exports" --lines "$FIRST_LINE" > /dev/null
+"$CLI" --ini "$DEMO/zarcovia.INI" export-detailed-trips --company 1 --from $FROM --to $TO \
+  --folder "$DEMO/out/exports" > /dev/null
+"$CLI" --ini "$DEMO/zarcovia.INI" passenger-list --company 1 --folder "$DEMO/garage" --from $FROM --to $TO \
+  --out "$DEMO/out/exports" --no-send > /dev/null
+echo "($(ls "$DEMO/out/exports" | wc -l) arquivos)"
+
+echo
 echo "Demonstração pronta:"
 echo "  configuração:   $DEMO/zarcovia.INI"
 echo "  banco de dados: $DEMO/zarcovia.db"

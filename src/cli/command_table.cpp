@@ -9,6 +9,7 @@
 #include "cli/investigate.h"
 #include "cli/output.h"
 #include "cli/planning_commands.h"
+#include "cli/planning_exports.h"
 #include "cli/report_command.h"
 #include "cli/schema_commands.h"
 #include "platform/core/version.h"
@@ -442,6 +443,53 @@ QList<Command> buildTable()
                     return rc;
                 return generateGps(options, &rt.connection(), QFileInfo(rt.session().iniPath).absolutePath());
             });
+        }};
+
+    // Planning-system exports, the passenger list and its transfer.
+    table << Command{
+        u"export-trips"_s, {},
+        {{u"--layout"_s, u"wplex|mas|tecmic|oferbus|solenta"_s, u"layout do arquivo"_s, true},
+         required(kCompany),
+         kFrom,
+         {u"--to"_s, u"DD/MM/AAAA"_s, u"último dia do período (padrão: --from; solenta: um dia só)"_s},
+         {u"--folder"_s, u"PASTA"_s, u"pasta onde os arquivos são gravados"_s, true},
+         {u"--internal-code"_s, u"C"_s, u"código interno da empresa (padrão 001; 1 a 3 letras ou números)"_s},
+         {u"--lines"_s, u"ID,..."_s, u"códigos das linhas (padrão: todas)"_s},
+         {u"--paying"_s, {}, u"somente pagantes (não vale para mas)"_s},
+         {u"--modal-fare"_s, u"V"_s, u"tarifa modal (só empresas NORVA; padrão 6.65)"_s}},
+        u"gera o arquivo das viagens realizadas para o sistema de planejamento"_s,
+        connected<ExportTripsOptions>(parseExportTrips, [](const ExportTripsOptions& o, Runtime& rt) {
+            return exportTrips(o, rt);
+        })};
+
+    table << Command{
+        u"export-detailed-trips"_s, {},
+        {required(kCompany), kFrom, kTo,
+         {u"--folder"_s, u"PASTA"_s, u"pasta onde o arquivo é gravado"_s, true}},
+        u"exportação de arquivo de viagens detalhadas (RECVIAGE_*.TXT)"_s,
+        connected<DetailedTripsOptions>(parseDetailedTrips, [](const DetailedTripsOptions& o, Runtime& rt) {
+            return exportDetailedTrips(o, rt);
+        })};
+
+    table << Command{
+        u"passenger-list"_s, {},
+        {required(kCompany),
+         {u"--folder"_s, u"PASTA"_s, u"pasta com as pastas de data dos arquivos de garagem"_s, true},
+         kFrom, kTo,
+         {u"--out"_s, u"PASTA"_s, u"pasta do arquivo (padrão: [Txt] Pasta_Passageiros ou a da configuração)"_s},
+         {u"--no-send"_s, {}, u"somente gera o arquivo, sem transmitir"_s}},
+        u"gera a lista de passageiros (EMPRESA_*.SQL) e a transmite ao servidor FTP de [FTP]"_s,
+        connected<PassengerListOptions>(parsePassengerList, [](const PassengerListOptions& o, Runtime& rt) {
+            return passengerList(o, rt);
+        })};
+
+    table << Command{
+        u"ftp-send"_s, {},
+        {{u"--file"_s, u"ARQUIVO"_s, u"arquivo a transmitir"_s, true}},
+        u"transmite um arquivo ao servidor FTP de [FTP] da configuração"_s,
+        [](const Arguments& args, QString*) -> std::optional<Run> {
+            const QString file = args.value(u"--file"_s);
+            return Run([file](Runtime& rt) { return ftpSend(file, rt); });
         }};
 
     table << Command{u"help"_s, {}, {}, u"mostra esta ajuda"_s,

@@ -55,6 +55,7 @@ public:
     int requireWritable();
 
     session::Session& session() { return m_session; }
+    const QString& iniPath() const { return m_ini; }
     db::Database& connection() { return *m_startup.connection; }
     const QStringList& companies() const { return m_startup.companies; }
 

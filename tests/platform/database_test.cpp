@@ -166,6 +166,25 @@ TEST_P(LayerTest, ARepeatedSelectSeesRowsWrittenSinceItsLastRun)
     EXPECT_EQ(count(), 2);
 }
 
+// Columns are found by name in any case, the first of two with one name,
+// and a missing one is an error, however often the statement runs.
+TEST_P(LayerTest, ResultColumnsAreFoundByNameOnEveryRun)
+{
+    ASSERT_TRUE(insert(QStringLiteral("001"), 1, QStringLiteral("10")).ok);
+    ASSERT_TRUE(insert(QStringLiteral("001"), 2, QStringLiteral("20")).ok);
+    auto q = database().prepare(QStringLiteral(
+        "SELECT M_SEQ AS A, M_CAR AS A, M_CAR AS Mixed FROM T_MOV WHERE M_SEQ = :seq"));
+    for (int seq : {1, 2, 1}) {
+        q.bind(QStringLiteral(":seq"), seq).exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer(QStringLiteral("A")), seq);
+        EXPECT_EQ(q.integer(QStringLiteral("a")), seq);
+        EXPECT_EQ(q.text(QStringLiteral("MIXED")), QString::number(seq * 10));
+        EXPECT_EQ(q.text(QStringLiteral("mixed")), QString::number(seq * 10));
+        EXPECT_THROW(q.text(QStringLiteral("M_NOM")), Error);
+    }
+}
+
 TEST_P(LayerTest, ValuesRoundTripExactly)
 {
     struct Case { const char* vlr; const char* vl5; const char* date; const char* hor; };

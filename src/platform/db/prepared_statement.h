@@ -32,6 +32,9 @@ struct PreparedStatement {
     bool inUse = false;
     QHash<QString, QVariant> values;
     QString bindError;                     // a value the layer refused, reported at exec
+    // Result column name -> index, filled on first read after each exec:
+    // QSqlQuery::record() builds every field each time it is asked.
+    mutable QHash<QString, int> fieldIndex;
 
     // SQLite writes go through the C interface: QtSql's per-row work costs
     // several times what the engine needs for a row. Reset after each run,

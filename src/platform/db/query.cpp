@@ -165,6 +165,17 @@ Query& Query::bind(const QString& name, int value) { bindValue(name, QVariant(va
 Query& Query::bind(const QString& name, qint64 value) { bindValue(name, QVariant(value)); return *this; }
 Query& Query::bind(const QString& name, double value) { bindValue(name, QVariant(value)); return *this; }
 
+Query& Query::bind(const QString& name, const QDateTime& value)
+{
+    if (!value.isValid())
+        return bindNull(name);
+    if (m_db->dialect() == Dialect::SQLite)
+        bindValue(name, value.toString(u"yyyy-MM-dd HH:mm:ss"));
+    else
+        bindValue(name, value);
+    return *this;
+}
+
 Query& Query::bind(const QString& name, const QDate& value)
 {
     if (!value.isValid())
@@ -216,6 +227,7 @@ void Query::exec()
         throw Error(refused, m_st->sql, {}, Fault::Data);
     }
     m_db->ensureOpen();
+    m_st->fieldIndex.clear();
     if (m_st->nativeWrite && m_db->m_sqlite) {
         execNative();
         return;
@@ -330,7 +342,12 @@ int Query::fieldIndex(const QString& column) const
 {
     if (!m_st->query)
         return -1;
-    return m_st->query->record().indexOf(column);
+    const auto it = m_st->fieldIndex.constFind(column);
+    if (it != m_st->fieldIndex.constEnd())
+        return it.value();
+    const int i = m_st->query->record().indexOf(column);
+    m_st->fieldIndex.insert(column, i);
+    return i;
 }
 
 QVariant Query::value(const QString& column) const
@@ -424,6 +441,28 @@ QDate Query::date(const QString& column) const
     default: {
         const QString s = v.toString().trimmed();
         return QDate::fromString(s.left(10), Qt::ISODate);
+    }
+    }
+}
+
+QDateTime Query::dateTime(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default: {
+        const QString s = v.toString().trimmed();
+        QDateTime t = QDateTime::fromString(s.left(19), u"yyyy-MM-dd HH:mm:ss");
+        if (!t.isValid())
+            t = QDateTime::fromString(s, Qt::ISODate);
+        if (!t.isValid())
+            t = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+        return t;
     }
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/db/money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     Query& bind(const QString& name, qint64 value);
     Query& bind(const QString& name, double value);
     Query& bind(const QString& name, const QDate& value);      // invalid date binds NULL
+    // TIMESTAMP bounds: QDateTime on the servers, "yyyy-MM-dd HH:mm:ss" text
+    // on SQLite (the form its TIMESTAMP columns hold).
+    Query& bind(const QString& name, const QDateTime& value);
     Query& bind(const QString& name, ClockTime value);         // "HH:MM:SS"
     Query& bind(const QString& name, Money value);
     Query& bindNull(const QString& name);
@@ -60,6 +64,7 @@ public:
     qint64 integer(const QString& column) const;   // NULL gives 0
     Money money(const QString& column) const;      // NULL gives 0
     QDate date(const QString& column) const;       // NULL gives an invalid date
+    QDateTime dateTime(const QString& column) const; // NULL gives an invalid moment
     std::optional<ClockTime> clock(const QString& column) const;
 
     const QString& sql() const;

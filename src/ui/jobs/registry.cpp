@@ -10,6 +10,9 @@
 #include "ui/jobs/tt_imp_guias.h"
 #include "ui/jobs/tgerar_proc5.h"
 #include "ui/jobs/tt_imp_listalog.h"
+#include "ui/jobs/tgerar_proc4.h"
+#include "ui/jobs/tgerar_recviage.h"
+#include "ui/jobs/tgerar_wplex.h"
 #include "ui/widgets/screen_registry.h"
 
 using namespace Qt::StringLiterals;
@@ -45,6 +48,16 @@ void registerJobScreens(ScreenRegistry& screens)
     });
     screens.add(u"Tgerar_gps_Tecmic2"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
         return new Tgerar_gps_Tecmic2(c.db, c.session, parent);
+    });
+    // Planning-system exports and the passenger list.
+    screens.add(u"Tgerar_wplex"_s, ScreenLifetime::PerUse, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_wplex(c, parent);
+    });
+    screens.add(u"Tgerar_recviage"_s, ScreenLifetime::PerUse, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_recviage(c.db, c.session, c.companies, parent);
+    });
+    screens.add(u"Tgerar_proc4"_s, ScreenLifetime::Resident, [](const ScreenContext& c, QWidget* parent) -> QWidget* {
+        return new Tgerar_proc4(c.db, c.session, c.companies, parent);
     });
 }
 
