@@ -30,6 +30,13 @@ struct Columns {
 
 const QString Weekdays[7] = {u"(seg)"_s, u"(ter)"_s, u"(qua)"_s, u"(qui)"_s, u"(sex)"_s, u"(sab)"_s, u"(dom)"_s};
 
+// A difference short of the credits prints red (the cell just added).
+void markNegative(report::Band& band, db::Money difference)
+{
+    if (difference < db::Money())
+        band.labels.back().color = Qt::red;
+}
+
 } // namespace
 
 QList<qint64> Tqr_listalog::voucherCodes(const QString& configured)
@@ -166,6 +173,7 @@ report::Report Tqr_listalog::build(const Criteria& c) const
             band.number(col.credit, d.credit, MoneyMask);
         const db::Money difference = d.credit - (d.revenue - fee);
         band.number(col.difference, difference, MoneyMask);
+        markNegative(band, difference);
         r.add(std::move(band));
         totalPassages += d.passages;
         totalRevenue += d.revenue;
@@ -184,6 +192,7 @@ report::Report Tqr_listalog::build(const Criteria& c) const
     total.number(col.net, totalRevenue - totalFee, MoneyMask, Bold, 1.5)
         .number(col.credit, totalCredit, MoneyMask, Bold, 1.5)
         .number(col.difference, totalDifference, MoneyMask, Bold, 1.5);
+    markNegative(total, totalDifference);
     r.add(std::move(total));
     r.add(report::standardSummary(r.page));
     return r;

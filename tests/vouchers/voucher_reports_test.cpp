@@ -177,6 +177,13 @@ TEST_P(VoucherReports, MovementByCommunicationDateWithFeeAndCredits)
     EXPECT_EQ(printed(r), (QStringList{u"15/03/2024 (sex) 12 53.33 1.60 51.73 50.00 -1.73"_s,
                                        u"16/03/2024 (sab) 10.00 10.00"_s,
                                        u"TOTAL 12 53.33 1.60 51.73 60.00 8.27"_s}));
+    // A negative difference prints red; a positive one and every other cell black.
+    QStringList red;
+    for (const report::Band& b : r.bands)
+        for (const report::Label& l : b.labels)
+            if (l.color.isValid())
+                red << l.text + u'=' + l.color.name();
+    EXPECT_EQ(red, QStringList{u"-1.73=#ff0000"_s});
 
     // Rate 0: no fee, no net; the difference is credit minus revenue.
     v.set(u"taxa"_s, u"0"_s);

@@ -98,8 +98,12 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex)
                 }
                 painter.setPen(Qt::black);
             }
+            if (label.color.isValid())
+                painter.setPen(label.color);
             painter.drawText(box, alignment(label.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                              document.text(label, pageIndex));
+            if (label.color.isValid())
+                painter.setPen(Qt::black);
         }
     }
     painter.restore();

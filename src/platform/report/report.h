@@ -60,6 +60,8 @@ struct Label {
     // draws nothing. Plain text shows the mark as a "*" after the text.
     QColor fill = {};
     QColor border = {};
+    // The text's own colour (a negative difference in red); invalid = black.
+    QColor color = {};
 
     bool marked() const { return fill.isValid() || border.isValid(); }
 };
