@@ -123,8 +123,9 @@ TEST(LocatedTrips, DroppedTripsLeaveNoCover)
         const auto located = locateTrips(list, c.passages, 0);
         EXPECT_EQ(located.size(), c.located) << c.name;
         // With nothing located nothing closes a stretch either.
-        if (located.empty())
+        if (located.empty()) {
             EXPECT_TRUE(unlocatedTrips(c.passages, located, u"00:00"_s).empty()) << c.name;
+        }
     }
 }
 

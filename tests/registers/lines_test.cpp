@@ -136,8 +136,9 @@ TEST(LineBands, CellTexts)
     for (const auto& t : typed) {
         const auto v = typedPercentage(QString::fromUtf16(t.typed));
         ASSERT_EQ(v.has_value(), t.value.has_value()) << QString::fromUtf16(t.typed).toStdString();
-        if (v)
+        if (v) {
             EXPECT_EQ(*v, money(*t.value)) << QString::fromUtf16(t.typed).toStdString();
+        }
     }
 
     EXPECT_EQ(quantityOfText(u""_s), std::nullopt);
