@@ -4,25 +4,18 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "schedule_builder.h"
+#include "support/run_cli.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using planning_test::Rec;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
+using Outcome = testing_support::CliOutcome;
 
 class ScheduleCli : public ::testing::Test {
 protected:
@@ -69,27 +62,7 @@ protected:
 
     Outcome run(const QString& line)
     {
-        QTemporaryFile out, err;
-        EXPECT_TRUE(out.open() && err.open());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
-        dup2(out.handle(), STDOUT_FILENO);
-        dup2(err.handle(), STDERR_FILENO);
-        Outcome o;
-        o.code = cli::run(QStringList{u"--ini"_s, path(u"z.INI"_s)} + line.split(u' ', Qt::SkipEmptyParts),
-                          QCoreApplication::applicationFilePath());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(savedOut, STDOUT_FILENO);
-        dup2(savedErr, STDERR_FILENO);
-        close(savedOut);
-        close(savedErr);
-        out.seek(0);
-        err.seek(0);
-        o.out = QString::fromUtf8(out.readAll());
-        o.err = QString::fromUtf8(err.readAll());
-        return o;
+        return testing_support::runCli(QStringList{u"--ini"_s, path(u"z.INI"_s)} + line.split(u' ', Qt::SkipEmptyParts));
     }
 
     QTemporaryDir m_dir;

@@ -10,7 +10,9 @@
 #include "support/initialized_database.h"
 #include "support/test_databases.h"
 #include "ui/main/command_map.h"
+#include "ui/main/program_screens.h"
 #include "ui/main/tmenuprinc.h"
+#include "ui/widgets/screen_registry.h"
 
 #include <QAction>
 #include <QLabel>
@@ -192,8 +194,19 @@ TEST_P(MainWindow, UnbuiltScreensSayTheyAreNotAvailable)
     MessageBoxCloser boxes;
     testing_support::logIn(*w, u"ADMIN"_s, u"ABC"_s);
     ASSERT_TRUE(w->loggedIn());
-    EXPECT_TRUE(w->runCommand(u"menu306"_s));
-    EXPECT_EQ(boxes.texts, QStringList{u"Tela ainda não disponível nesta versão."_s});
+    // The first command of the menu whose per-use screen is not built yet.
+    const ui::ScreenRegistry& screens = ui::programScreens();
+    const ui::MenuItem* unbuilt = nullptr;
+    for (const ui::MenuItem& item : ui::commandMap()) {
+        if (item.mode == ui::OpenMode::PerUse && !screens.find(item.screen)) {
+            unbuilt = &item;
+            break;
+        }
+    }
+    if (!unbuilt)
+        GTEST_SKIP() << "every command of the menu has its screen";
+    EXPECT_TRUE(w->runCommand(unbuilt->name)) << unbuilt->name.toStdString();
+    EXPECT_EQ(boxes.texts, QStringList{u"Tela ainda não disponível nesta versão."_s}) << unbuilt->name.toStdString();
 }
 
 TEST_P(MainWindow, ParameterPanelSwitchesTablesAndTitle)
