@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config ccache make
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-ibase libqt6sql6-mysql libqt6sql6-odbc
-  libsqlite3-dev sqlite3 libcurl4-openssl-dev libxlsxwriter-dev
+  libsqlite3-dev sqlite3 libcurl4-openssl-dev libxlsxwriter-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev firebird-dev
   postgresql firebird3.0-server firebird3.0-server-core firebird3.0-utils
   xvfb xauth fonts-dejavu-core poppler-utils openssl
