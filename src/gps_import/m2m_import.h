@@ -39,7 +39,7 @@ struct M2mOptions {
 
 // A timestamp as the tracking database hands it back: a date-time, or text
 // in the P_GPS_FOR pattern (an SQLite file keeps text). Invalid for NULL,
-// blank or zero. Wall-clock time, UTC-spec, to the second.
+// blank or zero. Wall-clock time in UTC, to the second.
 QDateTime readGpsMoment(const QVariant& value, const QString& qtPattern);
 
 // [Caixa] Fechamento over the window chosen: "1" the same day, "2" from

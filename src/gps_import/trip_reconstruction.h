@@ -38,7 +38,7 @@ void markKinds(ItineraryList& list);
 QString minimumOrNone(const QString& stored);
 
 struct Passage {
-    QDateTime at;   // to the second, UTC-spec (no daylight saving shifts)
+    QDateTime at;   // to the second, in UTC (no daylight saving shifts)
     int stop = 0;
 };
 

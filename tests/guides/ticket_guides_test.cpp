@@ -25,7 +25,7 @@ const QString kCar = u"0000000123"_s;
 const GuideKey kKey{kCompany, kCar, QDate(2025, 3, 4), u"25:30:00"_s};
 const QDateTime kNow(QDate(2025, 3, 10), QTime(9, 15, 0));
 
-struct TripSpec {
+struct TripRow {
     int seq;
     const char16_t* line;
     QDate d1;
@@ -76,7 +76,7 @@ protected:
         q.bind(u":alt"_s, alter).bind(u":gps"_s, gps).bind(u":emp"_s, u"001"_s).exec();
     }
 
-    void addGuide(const QString& trips, const QString& revenue, const GuideKey& key, std::vector<TripSpec> specs,
+    void addGuide(const QString& trips, const QString& revenue, const GuideKey& key, std::vector<TripRow> tripRows,
                   std::vector<std::tuple<int, int, const char16_t*>> rows)
     {
         auto t = database().prepare(u"INSERT INTO "_s + trips
@@ -84,7 +84,7 @@ protected:
                                       u"PV_HOR1, PV_DAT2, PV_HOR2, PV_CHOR, PV_PASS, PV_SENT, PV_SUBL, PV_KMRO, "
                                       u"PV_GRAT, PV_TAR, PV_LOG) VALUES (:emp, :car, :dat, :hor, :seq, :lin, :mot, "
                                       u":cob, :d1, :h1, :d2, :h2, :chor, :pass, :sent, :subl, :km, :grat, :tar, :log)"_s);
-        for (const TripSpec& s : specs)
+        for (const TripRow& s : tripRows)
             t.bind(u":emp"_s, key.company).bind(u":car"_s, key.vehicle).bind(u":dat"_s, key.date)
                 .bind(u":hor"_s, key.hour).bind(u":seq"_s, s.seq).bind(u":lin"_s, QString::fromUtf16(s.line))
                 .bind(u":mot"_s, u"0000000777"_s).bind(u":cob"_s, u"0000000888"_s).bind(u":d1"_s, s.d1)
