@@ -6,8 +6,12 @@
 #include "session/session.h"
 #include "ui/widgets/masked_field.h"
 #include "ui/widgets/message_titles.h"
+#include "platform/core/job_thread.h"
 #include "platform/db/database.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QMessageBox>
 
 #include <QFrame>
@@ -151,6 +155,110 @@ bool deleteDay(QWidget* owner, db::Database& database, const session::Session& s
     QMessageBox::information(owner, ui::kTitle,
                              gps::msg::deletedPrefix.toString() + dateTyped + gps::msg::deletedSuffix.toString());
     return true;
+}
+
+ImportScreen::ImportScreen(db::Database& database, session::Session& session, bool revenueFirst, QWidget* parent)
+    : QDialog(parent), m_db(database), m_session(session), m_revenueFirst(revenueFirst)
+{
+}
+
+ImportScreen::~ImportScreen() = default;
+
+std::optional<QDate> ImportScreen::date() const
+{
+    if (!m_dat1->hasAcceptableInput())
+        return std::nullopt;
+    return m_session.displayPattern().parseDate(m_dat1->text());
+}
+
+void ImportScreen::tipoClick()
+{
+    m_window.tipoClick();
+}
+
+void ImportScreen::hor3Exit()
+{
+    m_window.hor3Exit();
+}
+
+void ImportScreen::pararClick()
+{
+    if (m_state == State::Running) {
+        // The screen waits for the worker: its connections are its own to close.
+        m_panel.parar->setEnabled(false);
+        if (m_job)
+            m_job->requestStop();
+    } else if (m_state == State::Finished) {
+        endRun();
+    }
+}
+
+void ImportScreen::endRun()
+{
+    m_state = State::Idle;
+    m_panel.hide();
+    setInputsEnabled(true);
+    dat1Exit();
+}
+
+void ImportScreen::eliminarClick()
+{
+    const std::optional<QDate> day = date();
+    if (m_state != State::Idle || !day)
+        return;
+    if (!deleteDay(this, m_db, m_session, *day, m_dat1->text(), m_revenueFirst))
+        return;
+    limparClick();
+    close();
+}
+
+QStringList ImportScreen::panelLines() const
+{
+    return {m_panel.caption->text(), m_panel.counter1->text(), m_panel.counter2->text()};
+}
+
+bool ImportScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == m_window.hor3)
+                hor3Exit();
+            else if (watched == m_dat1)
+                dat1Exit();
+        }
+    }
+    if (watched == m_dat1 && event->type() == QEvent::KeyRelease)
+        dat1Exit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ImportScreen::stopAndWait()
+{
+    if (m_state != State::Running || !m_job)
+        return;
+    m_job->requestStop();
+    m_job->wait();
+    QCoreApplication::sendPostedEvents(this);
+    runEnded();
+}
+
+void ImportScreen::reject()
+{
+    stopAndWait();
+    if (m_state == State::Finished)
+        endRun();
+    closing();
+    QDialog::reject();
+}
+
+void ImportScreen::closeEvent(QCloseEvent* event)
+{
+    stopAndWait();
+    if (m_state == State::Finished)
+        endRun();
+    closing();
+    QDialog::closeEvent(event);
 }
 
 } // namespace ui::gps_parts

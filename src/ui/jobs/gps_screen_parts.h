@@ -3,7 +3,11 @@
 #include "gps_import/trip_reconstruction.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
 
 class QFrame;
 class QGridLayout;
@@ -13,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
+namespace core { class JobThread; }
 namespace db { class Database; }
 namespace session { class Session; }
 
@@ -53,5 +58,60 @@ struct RunPanel {
 // company deleted in one transaction, the message. True when deleted.
 bool deleteDay(QWidget* owner, db::Database& database, const session::Session& session, const QDate& date,
                const QString& dateTyped, bool revenueFirst);
+
+// The run control both GPS import screens share: the state of a run,
+// "Parar"/"Fim", the day's deletion, the fields' exits, and closing, which
+// asks the worker to stop and comes back only once it has ended.
+class ImportScreen : public QDialog {
+    Q_OBJECT
+public:
+    ~ImportScreen() override;
+
+    virtual void dat1Exit() = 0;
+    virtual void limparClick() = 0;
+    void tipoClick();
+    void hor3Exit();
+    void pararClick();   // "Parar" during a run, "Fim" after it
+    void eliminarClick();
+
+    bool running() const { return m_state == State::Running; }
+    bool finished() const { return m_state == State::Finished; }
+    QStringList panelLines() const;
+
+public slots:
+    void reject() override;
+
+signals:
+    void runFinished();
+
+protected:
+    enum class State { Idle, Running, Finished };
+
+    // `revenueFirst`: the order the day's deletion empties the two tables in.
+    ImportScreen(db::Database& database, session::Session& session, bool revenueFirst, QWidget* parent);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    std::optional<QDate> date() const;
+    void endRun();
+    // Called by the subclass's destructor too, where its runEnded() still stands.
+    void stopAndWait();
+    virtual void setInputsEnabled(bool enabled) = 0;
+    virtual void runEnded() = 0;
+    // What closing does beyond ending the run.
+    virtual void closing() {}
+
+    db::Database& m_db;
+    session::Session& m_session;
+    State m_state = State::Idle;
+    std::unique_ptr<core::JobThread> m_job;
+    QLineEdit* m_dat1 = nullptr;
+    WindowControls m_window;
+    RunPanel m_panel;
+
+private:
+    bool m_revenueFirst;
+};
 
 } // namespace ui::gps_parts

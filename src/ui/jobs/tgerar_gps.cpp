@@ -41,7 +41,7 @@ using namespace Qt::StringLiterals;
 
 Tgerar_gps::Tgerar_gps(db::Database& database, session::Session& session, const QStringList& companies,
                        QWidget* parent)
-    : QDialog(parent), m_db(database), m_session(session)
+    : ImportScreen(database, session, false, parent)
 {
     setObjectName(u"Tgerar_gps"_s);
     setWindowTitle(gps::msg::m2mCaption.toString());
@@ -167,28 +167,11 @@ Tgerar_gps::~Tgerar_gps()
     stopAndWait();
 }
 
-std::optional<QDate> Tgerar_gps::date() const
-{
-    if (!m_dat1->hasAcceptableInput())
-        return std::nullopt;
-    return m_session.displayPattern().parseDate(m_dat1->text());
-}
-
 void Tgerar_gps::dat1Exit()
 {
     const bool filled = date().has_value();
     m_processar->setEnabled(filled && m_state == State::Idle);
     m_eliminar->setEnabled(filled && m_state == State::Idle);
-}
-
-void Tgerar_gps::tipoClick()
-{
-    m_window.tipoClick();
-}
-
-void Tgerar_gps::hor3Exit()
-{
-    m_window.hor3Exit();
 }
 
 void Tgerar_gps::limparClick()
@@ -343,80 +326,3 @@ void Tgerar_gps::fillResults()
     }
 }
 
-void Tgerar_gps::pararClick()
-{
-    if (m_state == State::Running) {
-        // The screen waits for the worker: its connections are its own to close.
-        m_panel.parar->setEnabled(false);
-        if (m_job)
-            m_job->requestStop();
-    } else if (m_state == State::Finished) {
-        endRun();
-    }
-}
-
-void Tgerar_gps::endRun()
-{
-    m_state = State::Idle;
-    m_panel.hide();
-    setInputsEnabled(true);
-    dat1Exit();
-}
-
-void Tgerar_gps::eliminarClick()
-{
-    const std::optional<QDate> day = date();
-    if (m_state != State::Idle || !day)
-        return;
-    if (!ui::gps_parts::deleteDay(this, m_db, m_session, *day, m_dat1->text(), false))
-        return;
-    limparClick();
-    close();
-}
-
-QStringList Tgerar_gps::panelLines() const
-{
-    return {m_panel.caption->text(), m_panel.counter1->text(), m_panel.counter2->text()};
-}
-
-bool Tgerar_gps::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_window.hor3)
-                hor3Exit();
-            else if (watched == m_dat1)
-                dat1Exit();
-        }
-    }
-    if (watched == m_dat1 && event->type() == QEvent::KeyRelease)
-        dat1Exit();
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tgerar_gps::stopAndWait()
-{
-    if (m_state != State::Running || !m_job)
-        return;
-    m_job->requestStop();
-    m_job->wait();
-    QCoreApplication::sendPostedEvents(this);
-    runEnded();
-}
-
-void Tgerar_gps::reject()
-{
-    stopAndWait();
-    if (m_state == State::Finished)
-        endRun();
-    QDialog::reject();
-}
-
-void Tgerar_gps::closeEvent(QCloseEvent* event)
-{
-    stopAndWait();
-    if (m_state == State::Finished)
-        endRun();
-    QDialog::closeEvent(event);
-}

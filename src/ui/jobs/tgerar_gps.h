@@ -30,7 +30,7 @@ namespace session { class Session; }
 // passages rebuilt into GPS trips by gps::M2mImport on a worker thread with
 // connections of its own. "Parar" and closing ask the worker to stop and the
 // screen comes back only once it has ended. Resident, non-modal.
-class Tgerar_gps : public QDialog {
+class Tgerar_gps : public ui::gps_parts::ImportScreen {
     Q_OBJECT
 public:
     Tgerar_gps(db::Database& database, session::Session& session, const QStringList& companies,
@@ -38,57 +38,29 @@ public:
     ~Tgerar_gps() override;
 
     // Handlers, named after control and event.
-    void dat1Exit();
-    void tipoClick();
-    void hor3Exit();
-    void limparClick();
+    void dat1Exit() override;
+    void limparClick() override;
     void processarClick();
-    void eliminarClick();
-    void pararClick();   // "Parar" during a run, "Fim" after it
     void showPane(int which);   // 0 "Inibir tudo", 1 "Linhas", 2 "Todas as detecções"
     void filterToggled(bool on);
     // "Exportar TXT" to a chosen file; false when it cannot be written.
     bool exportPane(const QString& fileName);
 
-    bool running() const { return m_state == State::Running; }
-    bool finished() const { return m_state == State::Finished; }
     const gps::M2mResult& lastResult() const { return m_result; }
     QStringList paneLines() const;
-    QStringList panelLines() const;
-
-public slots:
-    void reject() override;
-
-signals:
-    void runFinished();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class State { Idle, Running, Finished };
-
-    std::optional<QDate> date() const;
-    void setInputsEnabled(bool enabled);
-    void runEnded();
-    void endRun();
-    void stopAndWait();
+    void setInputsEnabled(bool enabled) override;
+    void runEnded() override;
     void fillResults();
 
-    db::Database& m_db;
-    session::Session& m_session;
-    State m_state = State::Idle;
     gps::M2mResult m_result;
     std::shared_ptr<gps::M2mResult> m_runResult;
-    std::unique_ptr<core::JobThread> m_job;
     ui::JobBoxes* m_boxes = nullptr;
     int m_pane = 0;
 
     CompanyChooser* m_company = nullptr;
     QLabel* m_dataCaption = nullptr;
-    QLineEdit* m_dat1 = nullptr;
-    ui::gps_parts::WindowControls m_window;
     QLabel* m_nnCaption = nullptr;
     QSpinBox* m_nn = nullptr;
     QAction* m_inibir = nullptr;
@@ -106,6 +78,4 @@ private:
     QTabWidget* m_tabs = nullptr;
     QListWidget* m_lists[4] = {};
     QPlainTextEdit* m_side = nullptr;
-
-    ui::gps_parts::RunPanel m_panel;
 };

@@ -34,7 +34,7 @@ using namespace Qt::StringLiterals;
 
 Tgerar_gps_integra::Tgerar_gps_integra(db::Database& database, session::Session& session,
                                        const QStringList& companies, QWidget* parent)
-    : QDialog(parent), m_db(database), m_session(session)
+    : ImportScreen(database, session, true, parent)
 {
     setObjectName(u"Tgerar_gps_integra"_s);
     setWindowTitle(gps::msg::conectaCaption.toString());
@@ -112,28 +112,11 @@ Tgerar_gps_integra::~Tgerar_gps_integra()
     stopAndWait();
 }
 
-std::optional<QDate> Tgerar_gps_integra::date() const
-{
-    if (!m_dat1->hasAcceptableInput())
-        return std::nullopt;
-    return m_session.displayPattern().parseDate(m_dat1->text());
-}
-
 void Tgerar_gps_integra::dat1Exit()
 {
     const bool filled = date().has_value() && m_state == State::Idle;
     m_processar->setEnabled(filled);
     m_eliminar->setEnabled(filled);
-}
-
-void Tgerar_gps_integra::tipoClick()
-{
-    m_window.tipoClick();
-}
-
-void Tgerar_gps_integra::hor3Exit()
-{
-    m_window.hor3Exit();
 }
 
 void Tgerar_gps_integra::limparClick()
@@ -214,81 +197,7 @@ void Tgerar_gps_integra::runEnded()
     emit runFinished();
 }
 
-void Tgerar_gps_integra::pararClick()
+void Tgerar_gps_integra::closing()
 {
-    if (m_state == State::Running) {
-        m_panel.parar->setEnabled(false);
-        if (m_job)
-            m_job->requestStop();
-    } else if (m_state == State::Finished) {
-        endRun();
-    }
-}
-
-void Tgerar_gps_integra::endRun()
-{
-    m_state = State::Idle;
-    m_panel.hide();
-    setInputsEnabled(true);
-    dat1Exit();
-}
-
-void Tgerar_gps_integra::eliminarClick()
-{
-    const std::optional<QDate> day = date();
-    if (m_state != State::Idle || !day)
-        return;
-    if (!ui::gps_parts::deleteDay(this, m_db, m_session, *day, m_dat1->text(), true))
-        return;
     limparClick();
-    close();
-}
-
-QStringList Tgerar_gps_integra::panelLines() const
-{
-    return {m_panel.caption->text(), m_panel.counter1->text(), m_panel.counter2->text()};
-}
-
-bool Tgerar_gps_integra::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_window.hor3)
-                hor3Exit();
-            else if (watched == m_dat1)
-                dat1Exit();
-        }
-    }
-    if (watched == m_dat1 && event->type() == QEvent::KeyRelease)
-        dat1Exit();
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tgerar_gps_integra::stopAndWait()
-{
-    if (m_state != State::Running || !m_job)
-        return;
-    m_job->requestStop();
-    m_job->wait();
-    QCoreApplication::sendPostedEvents(this);
-    runEnded();
-}
-
-void Tgerar_gps_integra::reject()
-{
-    stopAndWait();
-    if (m_state == State::Finished)
-        endRun();
-    limparClick();
-    QDialog::reject();
-}
-
-void Tgerar_gps_integra::closeEvent(QCloseEvent* event)
-{
-    stopAndWait();
-    if (m_state == State::Finished)
-        endRun();
-    limparClick();
-    QDialog::closeEvent(event);
 }

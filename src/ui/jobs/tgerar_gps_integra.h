@@ -26,58 +26,31 @@ namespace session { class Session; }
 // Conecta view checked, counted and written by gps::ConectaImport on a
 // worker thread. The settings, the line list and [Caixa] are read when the
 // screen is created. "Parar" and closing wait for the worker. Resident.
-class Tgerar_gps_integra : public QDialog {
+class Tgerar_gps_integra : public ui::gps_parts::ImportScreen {
     Q_OBJECT
 public:
     Tgerar_gps_integra(db::Database& database, session::Session& session, const QStringList& companies,
                        QWidget* parent = nullptr);
     ~Tgerar_gps_integra() override;
 
-    void dat1Exit();
-    void tipoClick();
-    void hor3Exit();
-    void limparClick();
+    void dat1Exit() override;
+    void limparClick() override;
     void processarClick();
-    void eliminarClick();
-    void pararClick();
 
-    bool running() const { return m_state == State::Running; }
-    bool finished() const { return m_state == State::Finished; }
     const gps::ConectaResult& lastResult() const { return m_result; }
-    QStringList panelLines() const;
-
-public slots:
-    void reject() override;
-
-signals:
-    void runFinished();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class State { Idle, Running, Finished };
+    void setInputsEnabled(bool enabled) override;
+    void runEnded() override;
+    void closing() override;
 
-    std::optional<QDate> date() const;
-    void setInputsEnabled(bool enabled);
-    void runEnded();
-    void endRun();
-    void stopAndWait();
-
-    db::Database& m_db;
-    session::Session& m_session;
     std::optional<gps::GpsSettings> m_settings;
     std::vector<gps::ConectaLine> m_lines;
-    State m_state = State::Idle;
     gps::ConectaResult m_result;
     std::shared_ptr<gps::ConectaResult> m_runResult;
-    std::unique_ptr<core::JobThread> m_job;
     ui::JobBoxes* m_boxes = nullptr;
 
     CompanyChooser* m_company = nullptr;
-    QLineEdit* m_dat1 = nullptr;
-    ui::gps_parts::WindowControls m_window;
     QWidget* m_inputs = nullptr;
     QWidget* m_buttons = nullptr;
     QPushButton* m_processar = nullptr;
@@ -85,5 +58,4 @@ private:
     QLabel* m_status = nullptr;
     QProgressBar* m_barra = nullptr;
     QListWidget* m_lists[2] = {};
-    ui::gps_parts::RunPanel m_panel;
 };
