@@ -67,6 +67,26 @@ bool selectCompany(const GpsDayOptions& o, session::Session& session, db::Databa
     return true;
 }
 
+// Runs one import: a database failure is exit 1, a source that could not be
+// reached exit 3 (its message as the job reported it); nullopt when it ran.
+template <class Result, class Body>
+std::optional<int> runImport(const GpsFeedback& feedback, Result& result, Body body)
+{
+    try {
+        result = body();
+    } catch (const db::Error& e) {
+        CliFeedback::clearProgressBar();
+        err(e.text());
+        return Failed;
+    }
+    CliFeedback::clearProgressBar();
+    if (result.connectionFailed) {
+        err(feedback.messages.value(0));
+        return ConnectionFailed;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<GpsDayOptions> parseGpsDay(const Arguments& args, QString* error)
@@ -168,19 +188,11 @@ int importGps(const GpsDayOptions& options, session::Session& session, db::Datab
         o.window = window;
         o.baseFolder = baseFolder;
         gps::ConectaResult r;
-        try {
-            gps::ConectaImport job(connection.recipe(), parameters->gps, gps::loadConectaLines(connection), o);
-            r = job.run(feedback);
-        } catch (const db::Error& e) {
-            CliFeedback::clearProgressBar();
-            err(e.text());
-            return Failed;
-        }
-        CliFeedback::clearProgressBar();
-        if (r.connectionFailed) {
-            err(feedback.messages.value(0));
-            return ConnectionFailed;
-        }
+        if (const auto code = runImport(feedback, r, [&] {
+                return gps::ConectaImport(connection.recipe(), parameters->gps, gps::loadConectaLines(connection), o)
+                    .run(feedback);
+            }))
+            return *code;
         printTab(gps::msg::tabConsistencies, r.consistencies);
         printTab(gps::msg::tabInconsistencies, r.inconsistencies);
         return finish(r.stopped, gps::msg::recordsRead, r.rowsRead, r.elapsedMs, r.failed);
@@ -193,18 +205,8 @@ int importGps(const GpsDayOptions& options, session::Session& session, db::Datab
     o.vehicleFilter = options.vehicle;
     o.baseFolder = baseFolder;
     gps::M2mResult r;
-    try {
-        r = gps::M2mImport(connection.recipe(), *parameters, o).run(feedback);
-    } catch (const db::Error& e) {
-        CliFeedback::clearProgressBar();
-        err(e.text());
-        return Failed;
-    }
-    CliFeedback::clearProgressBar();
-    if (r.connectionFailed) {
-        err(feedback.messages.value(0));
-        return ConnectionFailed;
-    }
+    if (const auto code = runImport(feedback, r, [&] { return gps::M2mImport(connection.recipe(), *parameters, o).run(feedback); }))
+        return *code;
     printTab(gps::msg::tabConsistencies, r.consistencies);
     printTab(gps::msg::tabUnlocatedTrips, r.unlocatedTrips);
     printTab(gps::msg::tabNotLocated, r.notLocated);
