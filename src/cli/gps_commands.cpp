@@ -205,7 +205,8 @@ int importGps(const GpsDayOptions& options, session::Session& session, db::Datab
     o.vehicleFilter = options.vehicle;
     o.baseFolder = baseFolder;
     gps::M2mResult r;
-    if (const auto code = runImport(feedback, r, [&] { return gps::M2mImport(connection.recipe(), *parameters, o).run(feedback); }))
+    if (const auto code =
+            runImport(feedback, r, [&] { return gps::M2mImport(connection.recipe(), *parameters, o).run(feedback); }))
         return *code;
     printTab(gps::msg::tabConsistencies, r.consistencies);
     printTab(gps::msg::tabUnlocatedTrips, r.unlocatedTrips);
